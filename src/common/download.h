@@ -1,0 +1,21 @@
+// The one HTTP download through which every request of a run goes.
+#pragma once
+
+#include <string>
+
+namespace lumio {
+
+struct DownloadOptions {
+    // Origin of the local-search host for the Referer header, e.g. "https://host".
+    std::string refererOrigin;
+    // Connect and stalled-transfer time-out.
+    long timeoutMs = 120000;
+};
+
+// Fetches `url` and stores the raw body in `path`. The file is created or truncated only
+// once the server has answered; a failure before that leaves it untouched.
+// Returns true when the server answered (any HTTP status), false otherwise.
+// Cookies are kept across the calls of the process.
+bool DownloadToFile(const std::string& url, const std::string& path, const DownloadOptions& options);
+
+} // namespace lumio
