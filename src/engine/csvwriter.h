@@ -1,0 +1,34 @@
+// The output CSV: code page 932, every field quoted, CR LF after every line.
+#pragma once
+
+#include "placerow.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace lumio {
+
+// The header line without its line end.
+std::string_view CsvHeaderLine();
+
+// The 22 fields, each enclosed in double quotes, joined by ","; a double quote inside a
+// value is doubled. No line end.
+std::string FormatCsvRow(const PlaceRow& row);
+
+// Writes whole lines to a stream and reports whether the stream took them.
+class CsvWriter {
+public:
+    explicit CsvWriter(std::ostream& out) : out_(out) {}
+
+    // Each returns false when the stream failed (e.g. the disk is full); nothing more
+    // should be written then.
+    bool WriteHeader();
+    bool WriteRow(const PlaceRow& row);
+
+private:
+    bool WriteLine(std::string_view line);
+    std::ostream& out_;
+};
+
+} // namespace lumio

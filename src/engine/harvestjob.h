@@ -1,0 +1,42 @@
+// The inputs of one harvest run, handed to the worker as one value when the run starts.
+// The window keeps its controls disabled for the whole run, so this copy is what it shows.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumio {
+
+// One ticked entry of the area list.
+struct AreaEntry {
+    int position = 0;  // 0-based position in the list
+    std::string text;  // the entry's text, code page 932
+};
+
+// The area selection as the window shows it.
+struct AreaSelection {
+    // Selected index of the prefecture combo: 0 or below lists the 47 prefectures,
+    // 1 ... 47 lists the cities of that prefecture.
+    int cmbAreaIndex = 0;
+    // Text of the combo's selected item (code page 932); used in city mode only.
+    std::string prefectureName;
+    // The ticked entries of the area list, in list order.
+    std::vector<AreaEntry> ticked;
+};
+
+struct HarvestJob {
+    // Output CSV file (sSavePath).
+    std::filesystem::path sSavePath;
+    // Node indexes of the ticked small categories, each followed by "," (sItemList).
+    std::string sItemList;
+    // Category tree node texts by node index, code page 932, each with its leading blank.
+    std::vector<std::string> nodeTexts;
+    // Only places that accept PayPay (chkOpt1).
+    bool chkOpt1 = false;
+    // Output order: selected index of the sort combo (-1 when none is selected).
+    int sortIndex = 0;
+    AreaSelection area;
+};
+
+} // namespace lumio

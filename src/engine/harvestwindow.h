@@ -1,0 +1,56 @@
+// The window side of a run: the five steps the worker has run on the window thread.
+//
+// The worker calls each step from its own thread and waits until it returns. The window
+// implements them by running the work on its own thread and blocking until done
+// (e.g. QMetaObject::invokeMethod with Qt::BlockingQueuedConnection); the headless runner
+// and the tests implement them directly.
+#pragma once
+
+#include "harvestjob.h"
+
+#include <string>
+#include <vector>
+
+namespace lumio {
+
+// How a run ended, as reported to NotifyDone.
+enum class RunFailure {
+    None,
+    OutputNotCreatable,   // the CSV file could not be created; nothing was written
+    OutputWriteFailed,    // a write to the CSV file failed; the rows before it are kept
+    AreaQueryFailed,      // the reference database could not give the area lines
+};
+
+struct RunOutcome {
+    // 0: no row was written; 1: at least one row was written;
+    // 9: requests were made and not one of them reached the server.
+    int iFound = 0;
+    // The stop request was seen during the run.
+    bool stopped = false;
+    RunFailure failure = RunFailure::None;
+    // For a failed run: a Japanese message for the user (UTF-8) naming the file or
+    // carrying the database's message. Empty when failure is None.
+    std::string failureMessage;
+};
+
+class HarvestWindow {
+public:
+    virtual ~HarvestWindow() = default;
+
+    // Turns the selection into area lines (see BuildAreaLines in arealist.h), on the
+    // window thread, which owns the database. May throw RefDbError.
+    virtual std::vector<std::string> LoadAreaList(const AreaSelection& selection) = 0;
+    // Progress bar: position 0, minimum 0, maximum `maximum`, step 1.
+    virtual void InitProgress(int maximum) = 0;
+    // One pair is about to be searched: advance the bar by one step (and the taskbar).
+    virtual void StepProgress() = 0;
+    // The status line's caption, code page 932, composed by the engine:
+    // sStatus + " : " + iShopNo + "/" + iShopMax + "件 取得中" (see ComposeStatusText).
+    virtual void ShowStatus(const std::string& caption) = 0;
+    // The run is over (bRunning is already false). This is the worker's last call;
+    // do not destroy the TMyThread from inside it (its destructor joins the worker):
+    // release it afterwards, e.g. from a queued call.
+    virtual void NotifyDone(const RunOutcome& outcome) = 0;
+};
+
+} // namespace lumio

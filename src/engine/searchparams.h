@@ -1,0 +1,17 @@
+// The search parameter text of one (city, category) pair.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumio {
+
+// "&filter=paypay" when `payPayOnly`, then the sort key of `sortIndex`
+// (0 "&sort=default", 1 "&sort=-rating", 2 "&sort=-review", 3 "&sort=geo", else "&sort=default").
+std::string FilterSortSuffix(bool payPayOnly, int sortIndex);
+
+// "&query=" + FormEncode(ToUTF8(cityText + " " + categoryText)) + suffix.
+std::string SearchParameterText(std::string_view cityText, std::string_view categoryText,
+                                std::string_view suffix);
+
+} // namespace lumio

@@ -1,0 +1,12 @@
+// The status line shown while a search walks its places.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumio {
+
+// sStatus + " : " + shopNo + "/" + shopMax + "件 取得中", code page 932.
+std::string ComposeStatusText(std::string_view sStatus, int shopNo, int shopMax);
+
+} // namespace lumio

@@ -1,0 +1,47 @@
+// The worker thread of a run.
+#pragma once
+
+#include "enginedeps.h"
+#include "harvestjob.h"
+#include "harvestwindow.h"
+
+#include <atomic>
+#include <thread>
+
+namespace lumio {
+
+class TMyThread {
+public:
+    // Keeps a reference to `window`, which must outlive the worker.
+    TMyThread(HarvestJob job, HarvestWindow& window, EngineDeps deps);
+    // Asks a running worker to stop and joins it. Never call from inside NotifyDone.
+    ~TMyThread();
+
+    TMyThread(const TMyThread&) = delete;
+    TMyThread& operator=(const TMyThread&) = delete;
+
+    // Starts the thread body on a new thread. Call at most once.
+    void Start();
+    // Runs the thread body on the calling thread (headless use and tests).
+    void Execute();
+    // The stop request: the run ends at its next check point and keeps its rows.
+    void Terminate() { stopRequested_.store(true); }
+    bool Terminated() const { return stopRequested_.load(); }
+    // Waits for a started thread body to return.
+    void Join();
+
+    // True from the first step of the thread body until just before NotifyDone.
+    std::atomic<bool> bRunning{false};
+    // 0 at the start; 1 once a row has been written; 9 at the end of a run whose
+    // requests all failed to reach the server.
+    std::atomic<int> iFound{0};
+
+private:
+    HarvestJob job_;
+    HarvestWindow& window_;
+    EngineDeps deps_;
+    std::atomic<bool> stopRequested_{false};
+    std::thread thread_;
+};
+
+} // namespace lumio
