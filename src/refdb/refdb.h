@@ -11,7 +11,7 @@
 
 namespace lumio {
 
-// Carries the database engine's own message.
+// Carries the database engine's own message (UTF-8), with the file's path where it helps.
 class RefDbError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
