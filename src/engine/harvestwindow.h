@@ -27,6 +27,8 @@ struct RunOutcome {
     int iFound = 0;
     // The stop request was seen during the run.
     bool stopped = false;
+    // Rows written to the CSV file after its header.
+    int rowsWritten = 0;
     RunFailure failure = RunFailure::None;
     // For a failed run: a Japanese message for the user (UTF-8) naming the file or
     // carrying the database's message. Empty when failure is None.

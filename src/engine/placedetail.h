@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumio {
 
@@ -14,8 +15,9 @@ std::string PlaceDetailUrl(std::string_view placeOrigin, std::string_view gid);
 // webOrigin + "/place?gid=" + EncodePlaceId(gid).
 std::string PlacePageUrl(std::string_view webOrigin, std::string_view gid);
 
-// Joins the lines of a detail page (each trimmed, already in code page 932) into the page text.
-std::string JoinPageLines(const std::vector<std::string>& lines);
+// The page text of a detail reply: every line trimmed, converted from UTF-8 to code
+// page 932 and appended without a separator.
+std::string DetailPageText(const std::vector<std::string>& utf8Lines);
 
 // Scans the page text's comma tokens by their six-character keys and fills columns
 // 0, 3, 5, 6, 8-14 and 16 of `row`; a later key overrides an earlier one.

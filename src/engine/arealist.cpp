@@ -1,0 +1,48 @@
+#include "arealist.h"
+
+#include "common/textops.h"
+
+namespace lumio {
+
+namespace {
+
+std::string AreaLine(const CityRow& row, std::string_view prefectureName)
+{
+    std::string line = row.AreaID + row.CityID;
+    line += ',';
+    line += prefectureName;
+    line += row.CityName;
+    line += ',';
+    line += row.CityLat;
+    line += ',';
+    line += row.CityLon;
+    return line;
+}
+
+} // namespace
+
+std::vector<std::string> BuildAreaLines(const AreaSelection& selection, RefDatabase& database)
+{
+    std::vector<std::string> lines;
+    if (selection.ticked.empty())
+        return lines;
+    if (selection.cmbAreaIndex < 1) {
+        std::vector<int> positions;
+        positions.reserve(selection.ticked.size());
+        for (const AreaEntry& entry : selection.ticked)
+            positions.push_back(entry.position);
+        for (const CityRow& row : database.QueryTickedPrefectureCities(positions))
+            lines.push_back(AreaLine(row, row.AreaName));
+    } else {
+        std::vector<std::string> names;
+        names.reserve(selection.ticked.size());
+        for (const AreaEntry& entry : selection.ticked)
+            names.push_back(TrimText(entry.text));
+        const std::string prefectureName = TrimText(selection.prefectureName);
+        for (const CityRow& row : database.QueryNamedCities(names, selection.cmbAreaIndex))
+            lines.push_back(AreaLine(row, prefectureName));
+    }
+    return lines;
+}
+
+} // namespace lumio

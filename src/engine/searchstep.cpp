@@ -1,0 +1,73 @@
+// The search step of a run: the application id, the search request and its places.
+#include "common/codepage.h"
+#include "common/textops.h"
+#include "harvestrun.h"
+#include "placesearch.h"
+#include "statustext.h"
+
+namespace lumio {
+
+namespace {
+
+// The application id is fetched again at every eighth search of a run.
+constexpr int kEappidRefreshInterval = 8;
+
+// The first line of a reply, trimmed and converted to code page 932.
+std::string FirstLine(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return {};
+    return UTF8ToAnsi(TrimText(lines.front()));
+}
+
+} // namespace
+
+std::vector<std::string> HarvestRun::Fetch(const std::string& url, int waitMs)
+{
+    ++requestsMade_;
+    const bool answered = deps_.download(url, deps_.scratchFile);
+    if (answered)
+        ++requestsAnswered_;
+    std::vector<std::string> lines;
+    // The fixed wait paces the service whatever the outcome.
+    if (answered) {
+        ReadScratchLines(lines, waitMs, deps_.scratchFile, deps_.wait);
+    } else if (deps_.wait) {
+        deps_.wait(waitMs);
+    }
+    return lines;
+}
+
+std::string HarvestRun::GetEappid()
+{
+    const std::vector<std::string> lines = Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs);
+    return ParseEappid(FirstLine(lines));
+}
+
+void HarvestRun::SearchPlaces(const std::string& searchParams)
+{
+    iShopMax_ = 0;
+    iShopNo_ = 0;
+    const std::string today = deps_.today();
+    if (iProgress_ % kEappidRefreshInterval == 0)
+        sEappid_ = GetEappid();
+    const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
+    const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs);
+    // The reply is held in memory before any detail download replaces the scratch file.
+    const SearchReply reply = ParseSearchReply(FirstLine(lines));
+    iShopMax_ = reply.gidCount;
+    if (iShopMax_ == 0 || stopRequested_.load()) {
+        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        return;
+    }
+    for (const SearchRecord& record : reply.records) {
+        if (ShouldEnd())
+            return;
+        ++iShopNo_;
+        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        if (!record.gid.empty())
+            FetchPlaceDetail(record.gid, record.row);
+    }
+}
+
+} // namespace lumio
