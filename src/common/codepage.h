@@ -12,7 +12,7 @@ namespace lumio {
 // precomposed form exists.
 std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage = 0);
 
-// Code page 932 to UTF-8.
+// Code page 932 to UTF-8. An undefined byte or byte pair becomes "?".
 std::string ToUTF8(std::string_view cp932);
 
 // application/x-www-form-urlencoded bytes: A-Z a-z 0-9 ! $ ' ( ) * - . @ _ kept,
