@@ -40,6 +40,12 @@ struct OpenFailure {
     const char* message; // a part of the error's text
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OpenFailure& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class OpenFailureTest : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OpenFailureTest, ThrowsWithAMessageNamingTheCause)
@@ -102,6 +108,12 @@ struct QueryFailure {
     std::function<void(RefDatabase&)> query;
     const char* message;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const QueryFailure& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 class QueryFailureTest : public ::testing::TestWithParam<QueryFailure> {};
 

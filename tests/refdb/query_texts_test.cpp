@@ -15,6 +15,12 @@ struct SqlCase {
     const char* expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SqlCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 class QueryTextTest : public ::testing::TestWithParam<SqlCase> {};
 
 TEST_P(QueryTextTest, ReadsAsTheProgramSendsIt)
