@@ -1,0 +1,94 @@
+// The CSV lines: header bytes, quoting, CR LF, and a device that fails.
+#include "enginetestsupport.h"
+#include "engine/csvwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+
+namespace lumio {
+namespace {
+
+using test::Sjis;
+
+// Accepts `capacity` bytes, then fails every write, as a full disk does.
+class FullDeviceBuf : public std::streambuf {
+public:
+    explicit FullDeviceBuf(std::size_t capacity) : capacity_(capacity) {}
+    std::string written;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        const auto room = static_cast<std::streamsize>(capacity_ - written.size());
+        const std::streamsize taken = std::min(room, n);
+        written.append(s, static_cast<std::size_t>(taken));
+        return taken;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()) || written.size() >= capacity_)
+            return traits_type::eof();
+        written.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    std::size_t capacity_;
+};
+
+TEST(CsvHeader, LiteralInCodePage932)
+{
+    EXPECT_EQ(std::string(CsvHeaderLine()),
+              Sjis(R"("店舗名","カテゴリ1","カテゴリ2","店舗紹介","郵便番号","住所","アクセス","電話番号","ホームページ",)"
+                   R"("instagram","Facebook","営業時間","定休日","ランチ予算","ディナー予算","PayPay支払い","その他の情報",)"
+                   R"("口コミ数","評価数","緯度（世界測地系）","経度（世界測地系）","ページURL")"));
+}
+
+TEST(CsvRow, EmptyRowWithPageUrl)
+{
+    PlaceRow row;
+    row[kColPageUrl] = "https://w/place?gid=G";
+    std::string expected;
+    for (int i = 0; i < 21; ++i)
+        expected += "\"\",";
+    expected += "\"https://w/place?gid=G\"";
+    EXPECT_EQ(FormatCsvRow(row), expected);
+}
+
+TEST(CsvRow, CommasStayInsideAndQuotesAreDoubled)
+{
+    PlaceRow row;
+    row[kColLunchBudget] = "1,000-2,000";
+    row[kColName] = "Bar \"Q\"";
+    const std::string line = FormatCsvRow(row);
+    EXPECT_EQ(line.substr(0, 12), "\"Bar \"\"Q\"\"\",");
+    EXPECT_NE(line.find(",\"1,000-2,000\","), std::string::npos);
+}
+
+TEST(CsvWriter, EveryLineEndsWithCrLf)
+{
+    std::ostringstream out;
+    CsvWriter writer(out);
+    PlaceRow row;
+    row[kColName] = Sjis("店");
+    ASSERT_TRUE(writer.WriteHeader());
+    ASSERT_TRUE(writer.WriteRow(row));
+    EXPECT_EQ(out.str(), std::string(CsvHeaderLine()) + "\r\n" + FormatCsvRow(row) + "\r\n");
+}
+
+TEST(CsvWriter, FullDeviceIsReportedAndKeepsWhatFitted)
+{
+    const std::size_t headerBytes = CsvHeaderLine().size() + 2;
+    FullDeviceBuf device(headerBytes + 10);
+    std::ostream out(&device);
+    CsvWriter writer(out);
+    EXPECT_TRUE(writer.WriteHeader());
+    EXPECT_FALSE(writer.WriteRow(PlaceRow{}));
+    EXPECT_FALSE(writer.WriteRow(PlaceRow{}));
+    EXPECT_EQ(device.written.substr(0, headerBytes), std::string(CsvHeaderLine()) + "\r\n");
+}
+
+} // namespace
+} // namespace lumio
