@@ -11,3 +11,8 @@ if(LUMIO_SANITIZE)
   add_compile_options(-fsanitize=${LUMIO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${LUMIO_SANITIZE})
 endif()
+
+if(LUMIO_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
