@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <thread>
 
@@ -46,6 +48,7 @@ protected:
 };
 
 struct AgentCase {
+    friend void PrintTo(const AgentCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     const char* pathAndQuery;
     const char* agent;
@@ -100,6 +103,7 @@ TEST_F(DownloadTest, SendsExactlyTheFixedHeaderBlockInOrder)
 }
 
 struct BodyCase {
+    friend void PrintTo(const BodyCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     FakeReply reply;
     std::string stored;
@@ -177,6 +181,7 @@ TEST_F(DownloadTest, UsesAFreshConnectionForEveryDownload)
 }
 
 struct NoAnswerCase {
+    friend void PrintTo(const NoAnswerCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     bool fileExists;
     // Returns the URL to fetch; may program the service.
@@ -229,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     lumio::test::CaseName());
 
 struct BrokenBodyCase {
+    friend void PrintTo(const BrokenBodyCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     Fault fault;
 };

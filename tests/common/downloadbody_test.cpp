@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numeric>
 
 namespace {
@@ -27,6 +29,7 @@ std::string BodyWithZeroInSecondRead()
 const std::string kStored = std::string(1000, 'a') + std::string(300, 'b') + std::string(500, 'c');
 
 struct SplitCase {
+    friend void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::vector<std::size_t> pieces; // sizes in which the bytes arrive; the rest comes last
 };

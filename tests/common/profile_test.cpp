@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 #include <optional>
@@ -27,6 +29,7 @@ std::string Bytes(const char (&text)[N])
 }
 
 struct ReadCase {
+    friend void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::optional<std::string> file; // none: no file at all
     const char* section;
@@ -71,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     lumio::test::CaseName());
 
 struct IntCase {
+    friend void PrintTo(const IntCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     const char* value;
     int expected; // the default is 42
@@ -94,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ProfileIntTest,
                          lumio::test::CaseName());
 
 struct WriteCase {
+    friend void PrintTo(const WriteCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::string before;
     const char* section;
@@ -194,6 +199,7 @@ TEST(ProfileWrite, WritesThroughALinkToItsTarget)
 }
 
 struct BadEntryCase {
+    friend void PrintTo(const BadEntryCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::string section;
     std::string key;

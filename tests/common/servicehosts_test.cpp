@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using lumio::LoadServiceHosts;
@@ -15,6 +17,7 @@ using lumio::test::TempDir;
 using lumio::test::WriteFileBytes;
 
 struct OriginCase {
+    friend void PrintTo(const OriginCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     const char* value;
     const char* origin; // empty: not a valid host
@@ -51,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     lumio::test::CaseName());
 
 struct MissingCase {
+    friend void PrintTo(const MissingCase& row, std::ostream* out) { *out << row.name; }
     const char* name;
     std::string file;
     const char* missing;
