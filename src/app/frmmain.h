@@ -1,0 +1,163 @@
+// The main window: area selection on the left, the category tree on the right, the run
+// buttons, status line and progress bar below. Handlers live in separate files by
+// concern: frmmain_layout.cpp (controls), frmmain_lifecycle.cpp (start-up and closing),
+// frmmain_tree.cpp (category tree), frmmain_area.cpp (area list), frmmain_settings.cpp
+// (the settings file).
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace lumio {
+
+class IWindowShell;
+class RefDatabase;
+class TMyThread;
+
+// Posted by FormShow so that the database check runs once the window is on screen.
+inline constexpr QEvent::Type WM_AFTERSHOW = static_cast<QEvent::Type>(QEvent::User + 124);
+
+// Relative to the program's folder.
+inline constexpr char kDatabaseFile[] = "db/lmp_data.db";
+inline constexpr char sIniFile[] = "db/lmp.ini";
+
+class TFrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // `programDir` is the folder the program's own files are relative to (the
+    // executable's folder in production).
+    TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Controls; object names equal these names.
+    QCheckBox* chkArea = nullptr;
+    QComboBox* cmbArea = nullptr;
+    QListWidget* lstArea = nullptr;
+    QLabel* lblSort = nullptr;
+    QComboBox* cmbSort = nullptr;
+    QCheckBox* chkOpt1 = nullptr;
+    QPushButton* btnAction = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QCheckBox* chkItem = nullptr;
+    QToolButton* spbCollapse = nullptr;
+    QToolButton* spbExpand = nullptr;
+    QTreeWidget* TreeView = nullptr;
+    QLabel* lblStatus = nullptr;
+    QProgressBar* prgBar = nullptr;
+
+    // Run fields.
+    std::unique_ptr<TMyThread> MyThread;
+    std::atomic<int> iFound{0};
+    std::atomic<bool> bRunning{false};
+    bool bTaskbar = false;
+    QString sSavePath;
+    QString sItemList;
+    // End code of the current run: 0 started/rows written, 1 nothing found, 2 cancelled,
+    // 5 closing requested, 6 closing confirmed, 9 service unreachable.
+    int iEndCode = 0;
+    // FormCreate found the reference database file.
+    bool bDbExists = false;
+
+    // Start-up and closing.
+    void FormCreate();
+    void WMAfterShow();
+    // Whether the window may close now (see closeEvent).
+    bool FormCloseQuery();
+    // Ends the application without asking the window again (database missing, or a
+    // close confirmed during a run once the worker has stopped).
+    void EndApplication();
+
+    // Category tree. Node index = position in display order, each middle category
+    // followed by its small categories.
+    void LoadCategoryTree();
+    int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    QTreeWidgetItem* Node(int index) const { return nodes_.at(static_cast<std::size_t>(index)); }
+    static int NodeLevel(const QTreeWidgetItem* node);
+    bool GetNodeChecked(const QTreeWidgetItem* node) const;
+    // Sets one node without any propagation.
+    void SetNodeChecked(QTreeWidgetItem* node, bool ticked);
+    void CheckParents(QTreeWidgetItem* node, bool ticked);
+    void CheckNodeAndChildren(QTreeWidgetItem* node, bool ticked);
+    void SyncItemCheckBox();
+    void chkItemClick();
+    // Shared by spbExpand (Tag 1: expand all) and spbCollapse (Tag 2: collapse all).
+    void spbExpandClick(QToolButton* sender);
+
+    // Area list.
+    void LoadAreaItems();
+    void cmbAreaClick();
+    void chkAreaClick();
+    void lstAreaClickCheck();
+    int AreaCount() const;
+    bool IsAreaChecked(int row) const;
+    void SetAreaChecked(int row, bool ticked);
+
+    // Settings file.
+    std::filesystem::path SettingsPath() const;
+    void LoadSettings();
+    void SaveSettings();
+
+    // Status line: right-aligned, its right edge kept at x = 584.
+    void SetStatusText(const QString& text);
+
+    // The reference database, opened at its first use like a connection opened by its
+    // first query. Throws RefDbError when it cannot be opened.
+    RefDatabase& Database();
+    IWindowShell& Shell() { return shell_; }
+    const std::filesystem::path& ProgramDir() const { return programDir_; }
+
+    // Runs a handler; an error it raises is shown in the application's error box and the
+    // handler stops there. Returns false when an error was shown.
+    bool RunHandler(const std::function<void()>& handler);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void PlaceControls();
+    void SetTabOrder();
+    void ConnectHandlers();
+    // The user toggled a tick box: the control has already changed that one node.
+    void TreeViewNodeToggled(QTreeWidgetItem* node);
+    void AreaItemToggled(QListWidgetItem* item);
+    // Appends an unticked area entry.
+    void AppendAreaItem(const QString& name);
+
+    IWindowShell& shell_;
+    std::filesystem::path programDir_;
+    std::unique_ptr<RefDatabase> database_;
+    std::vector<QTreeWidgetItem*> nodes_;
+    // Non-zero while the program itself changes tick boxes, so that only the user's own
+    // toggles count as clicks.
+    int programTicking_ = 0;
+    bool afterShowPosted_ = false;
+    bool ending_ = false;
+};
+
+// The one main window of the process.
+extern TFrmMain* FrmMain;
+
+} // namespace lumio

@@ -1,0 +1,197 @@
+// The window's controls: captions, items, initial states, pixel geometry and tab order.
+#include "app/frmmain.h"
+
+#include "app/prefectures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace lumio {
+namespace {
+
+constexpr int kClientWidth = 592;
+constexpr int kClientHeight = 452;
+constexpr int kStatusRight = 584;
+constexpr int kStatusTop = 423;
+constexpr int kProgressHeight = 16;
+
+QFont GothicFont(int pixelSize)
+{
+    QFont font;
+    // Proportional Gothic first, the fixed-pitch one as fallback.
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+template <class W>
+W* Make(QWidget* parent, const char* name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const char* caption, int tag)
+{
+    auto* button = Make<QToolButton>(parent, name);
+    button->setText(QString::fromLatin1(caption));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(GothicFont(20));
+    button->setProperty("Tag", tag);
+    return button;
+}
+
+} // namespace
+
+void TFrmMain::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Lumioマップ情報取得ソフト"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(GothicFont(12));
+
+    chkArea = Make<QCheckBox>(this, "chkArea");
+    chkArea->setText(QStringLiteral(" エリア選択"));
+
+    cmbArea = Make<QComboBox>(this, "cmbArea");
+    cmbArea->setMaxVisibleItems(20);
+    cmbArea->addItem(QStringLiteral("（全都道府県）"));
+    for (const char* name : kPrefectureNames)
+        cmbArea->addItem(QString::fromUtf8(name));
+    cmbArea->setCurrentIndex(0);
+
+    lstArea = Make<QListWidget>(this, "lstArea");
+    lstArea->setFont(GothicFont(13));
+    lstArea->setAttribute(Qt::WA_InputMethodEnabled, false);
+    lstArea->setUniformItemSizes(true);
+    {
+        const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
+        for (const char* name : kPrefectureNames)
+            AppendAreaItem(QString::fromUtf8(name));
+    }
+
+    lblSort = Make<QLabel>(this, "lblSort");
+    lblSort->setText(QStringLiteral("出力 : "));
+
+    cmbSort = Make<QComboBox>(this, "cmbSort");
+    cmbSort->setMaxVisibleItems(20);
+    cmbSort->setAttribute(Qt::WA_InputMethodEnabled, false);
+    cmbSort->addItems({QStringLiteral("オススメ順"), QStringLiteral("評価の高い順"),
+                       QStringLiteral("口コミの多い順"), QStringLiteral("近い順")});
+    cmbSort->setCurrentIndex(0);
+
+    chkOpt1 = Make<QCheckBox>(this, "chkOpt1");
+    chkOpt1->setText(QStringLiteral("PayPay可のみ"));
+
+    btnAction = Make<QPushButton>(this, "btnAction");
+    btnAction->setText(QStringLiteral("取得開始 (&R)"));
+    btnClear = Make<QPushButton>(this, "btnClear");
+    btnClear->setText(QStringLiteral("クリア (&N)"));
+    btnCancel = Make<QPushButton>(this, "btnCancel");
+    btnCancel->setText(QStringLiteral("キャンセル (&C)"));
+    btnCancel->setEnabled(false);
+    for (QPushButton* button : {btnAction, btnClear, btnCancel})
+        button->setAutoDefault(false);
+
+    chkItem = Make<QCheckBox>(this, "chkItem");
+    chkItem->setText(QStringLiteral(" 業種選択"));
+
+    spbCollapse = MakeSpeedButton(this, "spbCollapse", "+", 2);
+    spbExpand = MakeSpeedButton(this, "spbExpand", "-", 1);
+
+    TreeView = Make<QTreeWidget>(this, "TreeView");
+    TreeView->setFont(GothicFont(13));
+    TreeView->setHeaderHidden(true);
+    TreeView->setColumnCount(1);
+    TreeView->setIndentation(15);
+    TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView->setAttribute(Qt::WA_InputMethodEnabled, false);
+    TreeView->header()->setStretchLastSection(false);
+    TreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    {
+        // The selected node stays marked while another control has the focus.
+        QPalette palette = TreeView->palette();
+        for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+        TreeView->setPalette(palette);
+    }
+
+    lblStatus = Make<QLabel>(this, "lblStatus");
+    lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    prgBar = Make<QProgressBar>(this, "prgBar");
+    prgBar->setTextVisible(false);
+    prgBar->setRange(0, 100);
+    prgBar->setValue(0);
+
+    PlaceControls();
+    SetStatusText(QStringLiteral("\u3000\u3000"));
+    SetTabOrder();
+}
+
+void TFrmMain::PlaceControls()
+{
+    chkArea->setGeometry(11, 13, 86, 14);
+    cmbArea->setGeometry(138, 9, 125, 20);
+    lstArea->setGeometry(8, 32, 255, 308);
+    lblSort->adjustSize();
+    lblSort->move(12, 347);
+    cmbSort->setGeometry(48, 343, 105, 20);
+    chkOpt1->setGeometry(165, 344, 100, 17);
+    btnAction->setGeometry(8, 366, 128, 27);
+    btnClear->setGeometry(136, 366, 127, 27);
+    btnCancel->setGeometry(8, 393, 255, 27);
+    chkItem->setGeometry(272, 13, 80, 14);
+    spbCollapse->setGeometry(553, 15, 15, 15);
+    spbExpand->setGeometry(569, 15, 15, 15);
+    TreeView->setGeometry(269, 32, 315, 388);
+    prgBar->setGeometry(0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight);
+}
+
+void TFrmMain::SetStatusText(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->adjustSize();
+    lblStatus->move(kStatusRight - lblStatus->width(), kStatusTop);
+}
+
+void TFrmMain::SetTabOrder()
+{
+    // Focus order of the layout; labels, speed buttons and the bar take no focus.
+    QWidget* order[] = {chkArea, cmbArea, lstArea, cmbSort, chkItem, TreeView,
+                        btnAction, btnClear, btnCancel, chkOpt1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    prgBar->setFocusPolicy(Qt::NoFocus);
+}
+
+} // namespace lumio
+
+namespace lumio {
+
+void TFrmMain::ConnectHandlers()
+{
+    connect(chkArea, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkAreaClick(); }); });
+    connect(cmbArea, &QComboBox::activated, this, [this] { RunHandler([this] { cmbAreaClick(); }); });
+    connect(lstArea, &QListWidget::itemChanged, this, &TFrmMain::AreaItemToggled);
+    connect(chkItem, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkItemClick(); }); });
+    for (QToolButton* button : {spbExpand, spbCollapse})
+        connect(button, &QToolButton::clicked, this, [this, button] { spbExpandClick(button); });
+    connect(TreeView, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* node, int /*column*/) { TreeViewNodeToggled(node); });
+}
+
+} // namespace lumio

@@ -1,0 +1,125 @@
+// Start-up (creation, the database check after the window is shown) and closing.
+#include "app/frmmain.h"
+
+#include "app/window_shell.h"
+#include "engine/tmythread.h"
+#include "platform/taskbar.h"
+#include "refdb/refdb.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QCoreApplication>
+
+#include <exception>
+#include <system_error>
+
+namespace lumio {
+
+TFrmMain* FrmMain = nullptr;
+
+TFrmMain::TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent)
+    : QWidget(parent), shell_(shell), programDir_(std::move(programDir))
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::FormCreate()
+{
+    bTaskbar = InitializeTaskbarAPI();
+    std::error_code ec;
+    bDbExists = std::filesystem::is_regular_file(programDir_ / kDatabaseFile, ec);
+    if (!bDbExists)
+        return; // WMAfterShow reports it
+    // An error opening the database or reading the categories is shown, and start-up
+    // goes on: the settings are still restored after the window is shown.
+    RunHandler([this] { LoadCategoryTree(); });
+}
+
+RefDatabase& TFrmMain::Database()
+{
+    if (!database_)
+        database_ = RefDatabase::Open(programDir_ / kDatabaseFile);
+    return *database_;
+}
+
+bool TFrmMain::RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        shell_.ShowError(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        shell_.ShowError(this, QString());
+    }
+    return false;
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // FormShow: the database check waits until the window is on screen.
+    if (!afterShowPosted_) {
+        afterShowPosted_ = true;
+        QCoreApplication::postEvent(this, new QEvent(WM_AFTERSHOW));
+    }
+}
+
+void TFrmMain::customEvent(QEvent* event)
+{
+    if (event->type() == WM_AFTERSHOW) {
+        WMAfterShow();
+        return;
+    }
+    QWidget::customEvent(event);
+}
+
+void TFrmMain::WMAfterShow()
+{
+    if (bDbExists) {
+        RunHandler([this] { LoadSettings(); });
+        return;
+    }
+    shell_.ShowMessage(this, {QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),
+                              QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+    EndApplication();
+}
+
+void TFrmMain::EndApplication()
+{
+    ending_ = true;
+    shell_.EndApplication();
+}
+
+bool TFrmMain::FormCloseQuery()
+{
+    if (ending_)
+        return true;
+    if (!btnCancel->isEnabled()) {
+        // A settings file that cannot be written keeps the window open.
+        return RunHandler([this] { SaveSettings(); });
+    }
+    const MsgAnswer answer = shell_.ShowMessage(
+        this, {QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
+               MsgButtons::YesNo, MsgIcon::Question, true});
+    if (answer == MsgAnswer::Yes) {
+        iEndCode = iEndCode == 5 ? 6 : 5;
+        btnCancel->click();
+    }
+    return false; // the run's end closes the application
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace lumio

@@ -1,0 +1,22 @@
+// lumiomap: one copy per user, one main window.
+#include "app/application.h"
+#include "app/frmmain.h"
+#include "app/qt_window_shell.h"
+#include "common/exepath.h"
+#include "platform/single_instance.h"
+
+int main(int argc, char** argv)
+{
+    const lumio::SingleInstanceLock lock(lumio::SingleInstanceLockPath("LumioMap_Search"));
+    if (!lock.IsHeld())
+        return 1; // another copy runs: leave silently
+    lumio::TApplication app(argc, argv);
+    lumio::QtWindowShell shell;
+    lumio::TFrmMain window(shell, lumio::ExecutableDir());
+    lumio::FrmMain = &window;
+    window.move(0, 0);
+    window.show();
+    const int result = lumio::TApplication::exec();
+    lumio::FrmMain = nullptr;
+    return result == 0 ? 0 : result;
+}

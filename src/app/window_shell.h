@@ -1,0 +1,52 @@
+// Everything the main window asks of the user and the desktop outside its own controls:
+// message boxes, the application's error box, the save dialog, the question sound, the
+// flashing taskbar button, opening a file with the desktop's program, and ending the
+// application. Production uses QtWindowShell; GUI tests answer and record instead.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace lumio {
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { Information, Question };
+enum class MsgAnswer { Ok, Yes, No };
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::Information;
+    bool topmost = true;
+    bool defaultNo = false; // Yes/No boxes: No is the default button
+};
+
+struct SaveDialogRequest {
+    QString title;
+    QString filter;   // Qt filter text, e.g. "CSVファイル (*.csv)"
+    QString fileName; // offered name
+};
+
+class IWindowShell {
+public:
+    virtual ~IWindowShell() = default;
+
+    virtual MsgAnswer ShowMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+    // The application's standard error box (caption "Error") with an error's own text.
+    virtual void ShowError(QWidget* owner, const QString& text) = 0;
+    // The chosen file name, or nothing when the user cancelled.
+    virtual std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) = 0;
+    virtual void PlayQuestionSound() = 0;
+    // Flashes the window's caption and taskbar button until it comes to the front.
+    virtual void FlashUntilActive(QWidget* window) = 0;
+    // Opens `path` with the desktop's program for its type; false when that failed.
+    virtual bool OpenWithDesktop(const QString& path) = 0;
+    // Leaves the message loop; the window is not asked whether it may close.
+    virtual void EndApplication() = 0;
+};
+
+} // namespace lumio

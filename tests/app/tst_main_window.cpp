@@ -1,0 +1,165 @@
+// The main window's layout, start-up with and without the reference database, and the
+// close request during a run.
+#include "window_harness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <fstream>
+
+using namespace lumio;
+using namespace lumio::test;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controlsSitWhereTheLayoutPutsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("chkArea") << "chkArea" << QRect(11, 13, 86, 14) << " エリア選択" << true;
+        QTest::newRow("cmbArea") << "cmbArea" << QRect(138, 9, 125, 20) << "（全都道府県）" << true;
+        QTest::newRow("lstArea") << "lstArea" << QRect(8, 32, 255, 308) << "" << true;
+        QTest::newRow("cmbSort") << "cmbSort" << QRect(48, 343, 105, 20) << "オススメ順" << true;
+        QTest::newRow("chkOpt1") << "chkOpt1" << QRect(165, 344, 100, 17) << "PayPay可のみ" << true;
+        QTest::newRow("btnAction") << "btnAction" << QRect(8, 366, 128, 27) << "取得開始 (&R)" << true;
+        QTest::newRow("btnClear") << "btnClear" << QRect(136, 366, 127, 27) << "クリア (&N)" << true;
+        QTest::newRow("btnCancel") << "btnCancel" << QRect(8, 393, 255, 27) << "キャンセル (&C)" << false;
+        QTest::newRow("chkItem") << "chkItem" << QRect(272, 13, 80, 14) << " 業種選択" << true;
+        QTest::newRow("spbCollapse") << "spbCollapse" << QRect(553, 15, 15, 15) << "+" << true;
+        QTest::newRow("spbExpand") << "spbExpand" << QRect(569, 15, 15, 15) << "-" << true;
+        QTest::newRow("TreeView") << "TreeView" << QRect(269, 32, 315, 388) << "" << true;
+        QTest::newRow("prgBar") << "prgBar" << QRect(0, 436, 592, 16) << "" << true;
+    }
+
+    void controlsSitWhereTheLayoutPutsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        auto* control = w.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->isEnabled(), enabled);
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            text = button->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            text = combo->currentText();
+        QCOMPARE(text, caption);
+    }
+
+    void windowFrameAndLabels()
+    {
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Lumioマップ情報取得ソフト"));
+        QCOMPARE(w.size(), QSize(592, 452));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.font().pixelSize(), 12);
+        QCOMPARE(w.lblSort->text(), QStringLiteral("出力 : "));
+        QCOMPARE(w.lblSort->pos(), QPoint(12, 347));
+        QCOMPARE(w.lblStatus->text(), QStringLiteral("\u3000\u3000"));
+        QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
+        w.SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
+        QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
+        QCOMPARE(w.lblStatus->y(), 423);
+        QCOMPARE(w.cmbArea->count(), 48);
+        QCOMPARE(w.cmbArea->itemText(13), QStringLiteral("東京都"));
+        QCOMPARE(w.cmbArea->itemText(47), QStringLiteral("沖縄県"));
+        QCOMPARE(w.cmbSort->count(), 4);
+        QCOMPARE(w.cmbSort->itemText(2), QStringLiteral("口コミの多い順"));
+        QCOMPARE(w.spbExpand->property("Tag").toInt(), 1);
+        QCOMPARE(w.spbCollapse->property("Tag").toInt(), 2);
+        QCOMPARE(w.prgBar->value(), 0);
+        QVERIFY(!w.chkArea->isChecked() && !w.chkItem->isChecked() && !w.chkOpt1->isChecked());
+    }
+
+    void tabKeyFollowsTheLayoutOrder()
+    {
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.chkArea->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        // btnCancel is disabled while idle and takes no focus.
+        QCOMPARE(visited.join(QLatin1Char(',')),
+                 QStringLiteral("chkArea,cmbArea,lstArea,cmbSort,chkItem,TreeView,btnAction,btnClear,chkOpt1"));
+    }
+
+    void missingDatabaseIsReportedAndEndsWithoutSettings()
+    {
+        WindowHarness harness(false);
+        TFrmMain& w = harness.Start();
+        QVERIFY(!w.bDbExists);
+        QCOMPARE(harness.shell.messages.size(), std::size_t(1));
+        const MessageBoxRequest& box = harness.shell.messages.front();
+        QCOMPARE(box.text, QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"));
+        QCOMPARE(box.caption, QStringLiteral("設定エラー"));
+        QVERIFY(box.buttons == MsgButtons::Ok && box.icon == MsgIcon::Information && box.topmost);
+        QCOMPARE(harness.shell.endRequests, 1);
+        QVERIFY(w.close());
+        QVERIFY(!std::filesystem::exists(harness.SettingsFile()));
+    }
+
+    void unreadableDatabaseIsShownAndStartUpGoesOn()
+    {
+        WindowHarness harness(false);
+        std::ofstream(harness.ProgramDir() / "db" / "lmp_data.db") << "not a database at all";
+        TFrmMain& w = harness.Start();
+        QVERIFY(w.bDbExists);
+        QCOMPARE(harness.shell.errors.size(), std::size_t(1));
+        QVERIFY(!harness.shell.errors.front().isEmpty());
+        QCOMPARE(w.NodeCount(), 0);
+        QCOMPARE(harness.shell.endRequests, 0);
+        QCOMPARE(w.lstArea->currentRow(), 0); // the settings step ran
+    }
+
+    void closingDuringARunAsksAndPassesTheStopOn()
+    {
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        w.btnCancel->setEnabled(true); // the run state
+        QSignalSpy cancelClicks(w.btnCancel, &QPushButton::clicked);
+
+        harness.shell.answers = {MsgAnswer::No, MsgAnswer::Yes, MsgAnswer::Yes};
+        QVERIFY(!w.close());
+        QCOMPARE(harness.shell.messages.back().text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
+        QCOMPARE(harness.shell.messages.back().caption, QStringLiteral("終了確認"));
+        QVERIFY(harness.shell.messages.back().buttons == MsgButtons::YesNo);
+        QCOMPARE(w.iEndCode, 0);
+        QCOMPARE(cancelClicks.count(), 0);
+
+        QVERIFY(!w.close());
+        QCOMPARE(w.iEndCode, 5);
+        QCOMPARE(cancelClicks.count(), 1);
+        QVERIFY(w.close() == false);
+        QCOMPARE(w.iEndCode, 6);
+        QVERIFY(w.isVisible());
+        QVERIFY(!std::filesystem::exists(harness.SettingsFile()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
