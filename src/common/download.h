@@ -8,14 +8,17 @@ namespace lumio {
 struct DownloadOptions {
     // Origin of the local-search host for the Referer header, e.g. "https://host".
     std::string refererOrigin;
-    // Connect and stalled-transfer time-out.
+    // Connect time-out, and how long the answer may stall once the request is sent.
     long timeoutMs = 120000;
 };
 
 // Fetches `url` and stores the raw body in `path`. The file is created or truncated only
 // once the server has answered; a failure before that leaves it untouched.
-// Returns true when the server answered (any HTTP status), false otherwise.
-// Cookies are kept across the calls of the process.
+// Returns true when the server answered (any HTTP status), false otherwise: unreachable
+// host, no answer within the time-out, a redirect that led nowhere, or a target file that
+// cannot be created. An answer that breaks off in the body still returns true and keeps
+// the part that arrived. Cookies are kept across the calls of the process. Safe to call
+// from several threads at once.
 bool DownloadToFile(const std::string& url, const std::string& path, const DownloadOptions& options);
 
 } // namespace lumio

@@ -26,7 +26,10 @@ int ReadProfileInt(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, int defaultValue);
 
 // Replaces or adds `key` in `section` (adding the section at the end when missing) and
-// writes the file at once. Throws ProfileError naming the file when it cannot be written.
+// writes the file at once, atomically (a crash or a full disk never leaves it half
+// written). Throws ProfileError naming the file (message in UTF-8) when it cannot be
+// written, including a file without write permission, and when a name or the value would
+// change the file's structure (a line break, "=" in the key, "]" in the section).
 void WriteProfileString(const std::filesystem::path& file, std::string_view section,
                         std::string_view key, std::string_view value);
 
