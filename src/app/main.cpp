@@ -18,5 +18,5 @@ int main(int argc, char** argv)
     window.show();
     const int result = lumio::TApplication::exec();
     lumio::FrmMain = nullptr;
-    return result == 0 ? 0 : result;
+    return result;
 }

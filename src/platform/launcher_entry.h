@@ -3,10 +3,10 @@
 #pragma once
 
 #include <QDBusConnection>
-
-#include <cstdint>
 #include <QString>
 #include <QVariantMap>
+
+#include <cstdint>
 
 namespace lumio {
 

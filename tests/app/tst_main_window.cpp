@@ -2,6 +2,8 @@
 // close request during a run.
 #include "window_harness.h"
 
+#include "app/application.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +108,12 @@ private Q_SLOTS:
         // btnCancel is disabled while idle and takes no focus.
         QCOMPARE(visited.join(QLatin1Char(',')),
                  QStringLiteral("chkArea,cmbArea,lstArea,cmbSort,chkItem,TreeView,btnAction,btnClear,chkOpt1"));
+    }
+
+    void qtDialogsSpeakJapanese()
+    {
+        QVERIFY(InstallJapaneseTranslation(*qApp));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
     }
 
     void missingDatabaseIsReportedAndEndsWithoutSettings()
