@@ -13,7 +13,7 @@ namespace lumio {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("lumiomap"));
-    setApplicationDisplayName(QStringLiteral("Lumioマップ情報取得ソフト"));
+    // No display name: Qt would append it to every caption, "Error" boxes included.
     setDesktopFileName(QStringLiteral("lumiomap"));
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),

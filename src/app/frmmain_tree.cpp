@@ -18,8 +18,9 @@ void TFrmMain::LoadCategoryTree()
     const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
     TreeView->clear();
     nodes_.clear();
-    TreeView->setUpdatesEnabled(false);
+    // A failing query leaves the tree empty and repainting on.
     const std::vector<CategoryNode> categoryNodes = BuildCategoryNodes(Database().QueryCategories());
+    TreeView->setUpdatesEnabled(false);
     nodes_.reserve(categoryNodes.size());
     for (const CategoryNode& categoryNode : categoryNodes) {
         QTreeWidgetItem* node = categoryNode.level == 0
