@@ -8,9 +8,8 @@
 
 namespace lumio {
 
-// Reads WebHost, PlaceHost, LocalSearchHost and PostalHost. A bare host (optionally
-// with ":port") means "https://host"; a value starting with "http://" or "https://" is
-// the whole origin. Returns false and names the first missing key in `missingKey`.
+// Reads WebHost, PlaceHost, LocalSearchHost and PostalHost as origins (see ServiceOrigin).
+// Returns false and names the first missing or unusable key in `missingKey`.
 bool ReadServiceOrigins(const std::filesystem::path& iniFile, ServiceOrigins& origins, std::string& missingKey);
 
 } // namespace lumio
