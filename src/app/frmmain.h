@@ -2,8 +2,16 @@
 // buttons, status line and progress bar below. Handlers live in separate files by
 // concern: frmmain_layout.cpp (controls), frmmain_lifecycle.cpp (start-up and closing),
 // frmmain_tree.cpp (category tree), frmmain_area.cpp (area list), frmmain_settings.cpp
-// (the settings file).
+// (the settings file), frmmain_run.cpp (start, cancel and the end of a run),
+// frmmain_runsteps.cpp (the worker's steps on the window thread), frmmain_clear.cpp
+// (the clear button).
 #pragma once
+
+#include "engine/enginedeps.h"
+#include "engine/harvestjob.h"
+#include "engine/harvestwindow.h"
+
+#include <QElapsedTimer>
 
 #include <QEvent>
 #include <QString>
@@ -31,6 +39,11 @@ namespace lumio {
 class IWindowShell;
 class RefDatabase;
 class TMyThread;
+class WindowHarvestBridge;
+
+// Builds the services of a run from the [Service] origins and the scratch file.
+using EngineDepsFactory =
+    std::function<EngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile)>;
 
 // Posted by FormShow so that the database check runs once the window is on screen.
 inline constexpr QEvent::Type WM_AFTERSHOW = static_cast<QEvent::Type>(QEvent::User + 124);
@@ -65,7 +78,11 @@ public:
     QLabel* lblStatus = nullptr;
     QProgressBar* prgBar = nullptr;
 
-    // Run fields.
+    // Run fields. `MyThread` is kept from the start of a run until the worker has
+    // returned from its end notification, so a new run never overlaps an old worker.
+    // `bRunning` is set by the start button and cleared, together with `iFound` taken
+    // from the run's outcome, by the end notification (the worker's own atomics are
+    // not read by the window).
     std::unique_ptr<TMyThread> MyThread;
     std::atomic<int> iFound{0};
     std::atomic<bool> bRunning{false};
@@ -117,6 +134,25 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // Run control.
+    void btnActionClick();
+    void btnCancelClick();
+    void btnClearClick();
+    // Reports an end code and gives the window back (5 and 6 end the application).
+    void FinishRun(int code);
+    // The services every run uses; production downloads, real waits and the local clock
+    // unless replaced (tests record the waits instead).
+    void SetEngineDepsFactory(EngineDepsFactory factory) { engineDepsFactory_ = std::move(factory); }
+
+    // The worker's steps, run on the window thread while the worker waits.
+    std::vector<std::string> LoadAreaList(const AreaSelection& selection);
+    void InitProgress(int maximum);
+    void StepProgress();
+    void ShowStatus(const QString& caption);
+    void NotifyDone(const RunOutcome& outcome);
+    // Joins and releases a worker that has returned from its end notification.
+    void ReleaseWorker();
+
     // Status line: right-aligned, its right edge kept at x = 584.
     void SetStatusText(const QString& text);
 
@@ -145,6 +181,11 @@ private:
     void AreaItemToggled(QListWidgetItem* item);
     // Appends an unticked area entry.
     void AppendAreaItem(const QString& name);
+    // Enables or disables the run-related controls in the window's fixed order.
+    void SetInputControlsEnabled(bool enabled);
+    HarvestJob BuildJob() const;
+    // Stops a worker still running when the window goes away, without any message.
+    void AbandonWorker();
 
     IWindowShell& shell_;
     std::filesystem::path programDir_;
@@ -155,6 +196,16 @@ private:
     int programTicking_ = 0;
     bool afterShowPosted_ = false;
     bool ending_ = false;
+
+    EngineDepsFactory engineDepsFactory_;
+    std::unique_ptr<WindowHarvestBridge> bridge_;
+    // The current worker has come back from its end notification.
+    bool workerEnded_ = false;
+    // A run that failed outright: the message for the user; empty otherwise.
+    QString runFailure_;
+    bool cursorOverridden_ = false;
+    // Time since the first pair of the run, for the estimate of the time left.
+    QElapsedTimer runClock_;
 };
 
 // The one main window of the process.

@@ -192,6 +192,9 @@ void TFrmMain::ConnectHandlers()
         connect(button, &QToolButton::clicked, this, [this, button] { spbExpandClick(button); });
     connect(TreeView, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* node, int /*column*/) { TreeViewNodeToggled(node); });
+    connect(btnAction, &QPushButton::clicked, this, [this] { RunHandler([this] { btnActionClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { btnCancelClick(); }); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { RunHandler([this] { btnClearClick(); }); });
 }
 
 } // namespace lumio

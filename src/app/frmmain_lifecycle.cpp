@@ -1,6 +1,7 @@
 // Start-up (creation, the database check after the window is shown) and closing.
 #include "app/frmmain.h"
 
+#include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
 #include "engine/tmythread.h"
 #include "platform/taskbar.h"
@@ -26,7 +27,10 @@ TFrmMain::TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidge
     FormCreate();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    AbandonWorker();
+}
 
 void TFrmMain::FormCreate()
 {
@@ -107,10 +111,14 @@ bool TFrmMain::FormCloseQuery()
     const MsgAnswer answer = shell_.ShowMessage(
         this, {QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
                MsgButtons::YesNo, MsgIcon::Question, true});
-    if (answer == MsgAnswer::Yes) {
-        iEndCode = iEndCode == 5 ? 6 : 5;
-        btnCancel->click();
+    if (answer != MsgAnswer::Yes)
+        return false;
+    if (!btnCancel->isEnabled()) {
+        // The run ended while the question was open: close as from an idle window.
+        return RunHandler([this] { SaveSettings(); });
     }
+    iEndCode = iEndCode == 5 ? 6 : 5;
+    btnCancel->click();
     return false; // the run's end closes the application
 }
 

@@ -5,6 +5,7 @@
 #include "app/window_shell.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace lumio::test {
@@ -14,6 +15,8 @@ public:
     MsgAnswer ShowMessage(QWidget* /*owner*/, const MessageBoxRequest& request) override
     {
         messages.push_back(request);
+        if (onMessage)
+            onMessage(request);
         if (request.buttons == MsgButtons::Ok)
             return MsgAnswer::Ok;
         if (answers.empty())
@@ -38,6 +41,8 @@ public:
     void EndApplication() override { ++endRequests; }
 
     std::deque<MsgAnswer> answers;
+    // Runs while a message box is up, before it is answered.
+    std::function<void(const MessageBoxRequest&)> onMessage;
     std::optional<QString> saveAnswer;
     std::vector<MessageBoxRequest> messages;
     std::vector<QString> errors;

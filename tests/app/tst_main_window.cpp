@@ -1,5 +1,5 @@
-// The main window's layout, start-up with and without the reference database, and the
-// close request during a run.
+// The main window's layout and start-up with and without the reference database
+// (closing during a run: tst_run_control).
 #include "window_harness.h"
 
 #include "app/application.h"
@@ -142,30 +142,6 @@ private Q_SLOTS:
         QCOMPARE(w.NodeCount(), 0);
         QCOMPARE(harness.shell.endRequests, 0);
         QCOMPARE(w.lstArea->currentRow(), 0); // the settings step ran
-    }
-
-    void closingDuringARunAsksAndPassesTheStopOn()
-    {
-        WindowHarness harness;
-        TFrmMain& w = harness.Start();
-        w.btnCancel->setEnabled(true); // the run state
-        QSignalSpy cancelClicks(w.btnCancel, &QPushButton::clicked);
-
-        harness.shell.answers = {MsgAnswer::No, MsgAnswer::Yes, MsgAnswer::Yes};
-        QVERIFY(!w.close());
-        QCOMPARE(harness.shell.messages.back().text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
-        QCOMPARE(harness.shell.messages.back().caption, QStringLiteral("終了確認"));
-        QVERIFY(harness.shell.messages.back().buttons == MsgButtons::YesNo);
-        QCOMPARE(w.iEndCode, 0);
-        QCOMPARE(cancelClicks.count(), 0);
-
-        QVERIFY(!w.close());
-        QCOMPARE(w.iEndCode, 5);
-        QCOMPARE(cancelClicks.count(), 1);
-        QVERIFY(w.close() == false);
-        QCOMPARE(w.iEndCode, 6);
-        QVERIFY(w.isVisible());
-        QVERIFY(!std::filesystem::exists(harness.SettingsFile()));
     }
 };
 

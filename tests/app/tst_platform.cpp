@@ -1,6 +1,8 @@
 // The single-instance lock and the dock progress (launcher entry over D-Bus), against a
 // private dbus-daemon. The taskbar functions keep the session bus for the process, so
 // the cases with and without a bus run as separate processes (see CMakeLists.txt).
+#include "private_bus.h"
+
 #include "platform/launcher_entry.h"
 #include "platform/single_instance.h"
 #include "platform/taskbar.h"
@@ -17,66 +19,8 @@
 #include <unistd.h>
 
 using namespace lumio;
-
-namespace {
-
-// One dbus-daemon of our own, ended with the test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
-            address_ = QString::fromUtf8(daemon_.readLine().trimmed());
-    }
-    ~PrivateBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    const QString& Address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-// Records the Update signals seen on a bus.
-class UpdateRecorder : public QObject {
-    Q_OBJECT
-public:
-    explicit UpdateRecorder(const QString& address)
-        : connection_(QDBusConnection::connectToBus(address, QStringLiteral("recorder")))
-    {
-        connection_.connect(QString(), QString::fromLatin1(kLauncherEntryPath),
-                            QString::fromLatin1(kLauncherEntryInterface), QStringLiteral("Update"), this,
-                            SLOT(OnUpdate(QDBusMessage)));
-    }
-    ~UpdateRecorder() override { QDBusConnection::disconnectFromBus(QStringLiteral("recorder")); }
-
-    struct Update {
-        QString uri;
-        QVariantMap properties;
-    };
-    std::vector<Update> updates;
-
-public Q_SLOTS:
-    void OnUpdate(const QDBusMessage& message)
-    {
-        const QList<QVariant> args = message.arguments();
-        Update update;
-        update.uri = args.value(0).toString();
-        const QDBusArgument map = args.value(1).value<QDBusArgument>();
-        map >> update.properties;
-        updates.push_back(update);
-    }
-
-private:
-    QDBusConnection connection_;
-};
-
-} // namespace
+using lumio::test::PrivateBus;
+using lumio::test::UpdateRecorder;
 
 class TestPlatform : public QObject {
     Q_OBJECT

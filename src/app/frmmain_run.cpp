@@ -1,0 +1,275 @@
+// Run control: the start button, the cancel button (also the end of every run) and the
+// report at the end of a run.
+#include "app/frmmain.h"
+
+#include "app/savefilename.h"
+#include "app/window_harvest_bridge.h"
+#include "app/window_shell.h"
+#include "common/codepage.h"
+#include "common/servicehosts.h"
+#include "engine/tmythread.h"
+#include "platform/taskbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <system_error>
+
+namespace lumio {
+namespace {
+
+MessageBoxRequest Notice(const char* text, const char* caption, bool topmost = true)
+{
+    return {QString::fromUtf8(text), QString::fromUtf8(caption), MsgButtons::Ok, MsgIcon::Information, topmost};
+}
+
+MessageBoxRequest Question(const char* text, const char* caption)
+{
+    return {QString::fromUtf8(text), QString::fromUtf8(caption), MsgButtons::YesNo, MsgIcon::Question, true};
+}
+
+// Deletes the file at `path` if there is one; false when something is there and stays.
+bool RemoveExistingFile(const QString& path)
+{
+    const std::filesystem::path file = path.toStdString();
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (!std::filesystem::exists(status))
+        return true;
+    // A folder of that name is not a file to overwrite.
+    if (std::filesystem::is_directory(status))
+        return false;
+    return std::filesystem::remove(file, ec) && !ec;
+}
+
+} // namespace
+
+void TFrmMain::btnActionClick()
+{
+    // A worker that has ended but not yet been let go is released here; one that still
+    // runs keeps the window from starting another (or touching its output file).
+    if (MyThread && workerEnded_)
+        ReleaseWorker();
+    if (MyThread)
+        return;
+
+    bool anyArea = false;
+    for (int row = 0; row < AreaCount() && !anyArea; ++row)
+        anyArea = IsAreaChecked(row);
+    if (!anyArea) {
+        shell_.ShowMessage(this, Notice("取得する地域を１つ以上選択してください。", "Error"));
+        return;
+    }
+
+    QString itemList;
+    for (int k = 0; k < NodeCount(); ++k) {
+        if (NodeLevel(Node(k)) == 1 && GetNodeChecked(Node(k)))
+            itemList += QString::number(k) + QLatin1Char(',');
+    }
+    sItemList = itemList;
+    if (sItemList.isEmpty()) {
+        shell_.ShowMessage(this, Notice("取得する業種を１つ以上選択してください。", "Error"));
+        return;
+    }
+
+    // Checked before the file is asked for and an existing one deleted: without every
+    // host no run can start.
+    const ServiceHosts hosts = LoadServiceHosts(SettingsPath());
+    const std::string missingKey = MissingServiceKey(hosts);
+    if (!missingKey.empty()) {
+        shell_.ShowMessage(this, {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
+                                                 "管理者に確認してください。")
+                                      .arg(QString::fromLatin1(sIniFile), QString::fromStdString(missingKey)),
+                                  QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+        return;
+    }
+
+    sSavePath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
+    const std::optional<QString> chosen = shell_.AskSaveFileName(
+        this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)"), sSavePath});
+    if (!chosen)
+        return;
+    sSavePath = WithCsvExtension(*chosen);
+
+    if (!RemoveExistingFile(sSavePath)) {
+        shell_.ShowMessage(this, Notice("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。",
+                                        "Error"));
+        return;
+    }
+
+    iEndCode = 0;
+    if (!cursorOverridden_) {
+        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        cursorOverridden_ = true;
+    }
+
+    SetInputControlsEnabled(false);
+
+    prgBar->setValue(0);
+    QPalette palette = lblStatus->palette();
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    lblStatus->setPalette(palette);
+    SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
+    repaint();
+
+    ServiceOrigins origins;
+    origins.web = ServiceOrigin(hosts.WebHost);
+    origins.place = ServiceOrigin(hosts.PlaceHost);
+    origins.localSearch = ServiceOrigin(hosts.LocalSearchHost);
+    origins.postal = ServiceOrigin(hosts.PostalHost);
+    const std::filesystem::path scratchFile = programDir_ / "db" / "tmp.dat";
+    EngineDeps deps = engineDepsFactory_ ? engineDepsFactory_(origins, scratchFile)
+                                         : ProductionEngineDeps(origins, scratchFile);
+
+    if (!bridge_)
+        bridge_ = std::make_unique<WindowHarvestBridge>(*this);
+    bridge_->Rearm();
+    workerEnded_ = false;
+    runFailure_.clear();
+    iFound = 0;
+    bRunning = true;
+    MyThread = std::make_unique<TMyThread>(BuildJob(), *bridge_, std::move(deps));
+    MyThread->Start();
+}
+
+HarvestJob TFrmMain::BuildJob() const
+{
+    HarvestJob job;
+    job.sSavePath = std::filesystem::path(sSavePath.toStdString());
+    job.sItemList = sItemList.toStdString();
+    job.nodeTexts.reserve(nodes_.size());
+    for (const QTreeWidgetItem* node : nodes_)
+        job.nodeTexts.push_back(UTF8ToAnsi(node->text(0).toStdString()));
+    job.chkOpt1 = chkOpt1->isChecked();
+    job.sortIndex = cmbSort->currentIndex();
+    job.area.cmbAreaIndex = cmbArea->currentIndex();
+    job.area.prefectureName = UTF8ToAnsi(cmbArea->currentText().toStdString());
+    for (int row = 0; row < AreaCount(); ++row) {
+        if (IsAreaChecked(row))
+            job.area.ticked.push_back({row, UTF8ToAnsi(lstArea->item(row)->text().toStdString())});
+    }
+    return job;
+}
+
+void TFrmMain::SetInputControlsEnabled(bool enabled)
+{
+    btnAction->setEnabled(enabled);
+    btnCancel->setEnabled(!enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem,
+                                                            chkOpt1, lstArea, TreeView, spbCollapse, spbExpand})
+        control->setEnabled(enabled);
+}
+
+void TFrmMain::btnCancelClick()
+{
+    if (iEndCode == 0 && bRunning) {
+        const MsgAnswer answer =
+            shell_.ShowMessage(this, Question("取得処理を中断します。\nよろしいですか？", "中断確認"));
+        // The run may have ended while the question was open; its end has been reported.
+        if (answer != MsgAnswer::Yes || !bRunning || iEndCode != 0)
+            return;
+        iEndCode = 2;
+        if (MyThread)
+            MyThread->Terminate();
+        return;
+    }
+    if (iEndCode == 0) {
+        if (iFound == 0)
+            iEndCode = 1;
+        else if (iFound == 9)
+            iEndCode = 9;
+        FinishRun(iEndCode);
+        return;
+    }
+    if (iEndCode == 5 && bRunning) {
+        if (MyThread)
+            MyThread->Terminate();
+        iEndCode = 6;
+        return;
+    }
+    // A stop already asked for (2 or 6) ends with the worker's own end notification:
+    // restoring the window now would let a new run start beside the old worker.
+    if (bRunning)
+        return;
+    FinishRun(iEndCode);
+}
+
+void TFrmMain::FinishRun(int code)
+{
+    if (cursorOverridden_) {
+        QApplication::restoreOverrideCursor();
+        cursorOverridden_ = false;
+    }
+
+    if (code == 5 || code == 6) {
+        btnCancel->setEnabled(false);
+        // The user has confirmed closing: an unwritable settings file is reported and
+        // the application ends all the same.
+        RunHandler([this] { SaveSettings(); });
+        EndApplication();
+        return;
+    }
+
+    if (!runFailure_.isEmpty()) {
+        // The job failed outright: that is the outcome to tell, whatever the code.
+        shell_.ShowMessage(this, {runFailure_, QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::Information, true});
+    } else if (code == 0) {
+        shell_.PlayQuestionSound();
+        shell_.FlashUntilActive(this);
+        MessageBoxRequest question = Question("情報の取得が完了しました。\n保存したファイルを開きますか？", "処理確認");
+        question.defaultNo = true;
+        if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(std::filesystem::path(sSavePath.toStdString()), ec))
+                shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "Error", false));
+            else if (!shell_.OpenWithDesktop(sSavePath))
+                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "Error", false));
+        }
+    } else if (code == 1) {
+        shell_.ShowMessage(this, Notice("該当する情報は見つかりませんでした。", "検索終了"));
+    } else if (code == 9) {
+        shell_.ShowMessage(this, Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。",
+                                        "Error"));
+    }
+
+    if (bTaskbar)
+        SetTaskbarProgressState(tbpsNone);
+    SetStatusText(QString());
+    prgBar->setValue(0);
+    prgBar->setTextVisible(false);
+    prgBar->setToolTip(QString());
+    SetInputControlsEnabled(true);
+}
+
+void TFrmMain::ReleaseWorker()
+{
+    if (!MyThread || !workerEnded_ || !bridge_ || !bridge_->WorkerFinished())
+        return;
+    MyThread->Join();
+    MyThread.reset();
+}
+
+void TFrmMain::AbandonWorker()
+{
+    if (!MyThread)
+        return;
+    bridge_->Detach();
+    MyThread->Terminate();
+    // The worker may be waiting for a step of this thread: let it go until it is done.
+    while (!bridge_->WorkerFinished()) {
+        bridge_->DeliverPending();
+        QThread::msleep(2);
+    }
+    MyThread.reset();
+}
+
+} // namespace lumio

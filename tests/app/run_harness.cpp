@@ -1,0 +1,158 @@
+#include "run_harness.h"
+
+#include "tempdir.h"
+
+#include "engine/tmythread.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace lumio::test {
+
+void WaitGate::HoldAtWait(int index)
+{
+    const std::lock_guard lock(mutex_);
+    holdAt_ = index;
+}
+
+void WaitGate::Release()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        holdAt_ = -1;
+    }
+    changed_.notify_all();
+}
+
+bool WaitGate::Holding()
+{
+    const std::lock_guard lock(mutex_);
+    return holding_;
+}
+
+std::vector<int> WaitGate::Waits()
+{
+    const std::lock_guard lock(mutex_);
+    return waits_;
+}
+
+void WaitGate::Wait(int milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    waits_.push_back(milliseconds);
+    const int index = static_cast<int>(waits_.size()) - 1;
+    if (index != holdAt_)
+        return;
+    holding_ = true;
+    changed_.wait(lock, [&] { return holdAt_ != index; });
+    holding_ = false;
+}
+
+std::string AppFixture(const std::string& name)
+{
+    return ReadFileBytes(std::filesystem::path(LUMIO_APP_FIXTURES) / name);
+}
+
+RunHarness::RunHarness()
+{
+    window.shell.saveAnswer.reset();
+}
+
+RunHarness::~RunHarness()
+{
+    // A held worker must be able to finish when the window goes.
+    gate.Release();
+}
+
+void RunHarness::ServePlaces()
+{
+    service.Serve("/", FakeReply::Text(AppFixture("home.html")));
+    service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_two.json")));
+    service.Serve("/v3/place/G1", FakeReply::Text(AppFixture("detail_full.html")));
+    service.Serve("/v3/place/G2", FakeReply::Text(AppFixture("detail_small.html")));
+    service.Serve("/PostanWs.aspx", FakeReply::Text(AppFixture("postal_first_line.xml")));
+}
+
+void RunHarness::ServeNothing()
+{
+    service.Serve("/", FakeReply::Text(AppFixture("home.html")));
+    service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_empty.json")));
+}
+
+TFrmMain& RunHarness::Start(const std::string& origin, const std::string& missingKey)
+{
+    std::string settings = "[Service]\r\n";
+    for (const char* key : {"WebHost", "PlaceHost", "LocalSearchHost", "PostalHost"}) {
+        if (missingKey != key)
+            settings += std::string(key) + "=" + origin + "\r\n";
+    }
+    settings += "[Config]\r\nSort=0\r\nOption1=0\r\nArea=0\r\nSelArea=" + std::string(47, '0')
+        + "\r\nCategory=" + std::string(kFixtureNodeCount, '0') + "\r\n";
+    window.WriteSettings(settings);
+    TFrmMain& w = window.Start();
+    w.SetEngineDepsFactory([this](const ServiceOrigins& origins, const std::filesystem::path& scratchFile) {
+        EngineDeps deps = ProductionEngineDeps(origins, scratchFile, 10000);
+        deps.wait = [this](int milliseconds) { gate.Wait(milliseconds); };
+        deps.today = [] { return std::string("20240131"); };
+        return deps;
+    });
+    return w;
+}
+
+void RunHarness::Tick(std::initializer_list<int> areaRows, std::initializer_list<int> nodes)
+{
+    TFrmMain& w = window.Window();
+    for (int row : areaRows)
+        ClickAreaBox(w, row);
+    if (nodes.size() > 0)
+        w.TreeView->expandAll();
+    for (int node : nodes)
+        ClickNodeBox(w, node);
+}
+
+QString RunHarness::AnswerSaveAs(const QString& name)
+{
+    const QString path = window.dir.filePath(name);
+    window.shell.saveAnswer = path;
+    return path;
+}
+
+void RunHarness::ClickStart()
+{
+    TFrmMain& w = window.Window();
+    QTest::mouseClick(w.btnAction, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.MyThread, 20000);
+}
+
+bool RunHarness::WaitForRunEnd()
+{
+    TFrmMain& w = window.Window();
+    return QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, 20000);
+}
+
+std::string RunHarness::EnabledStates()
+{
+    const TFrmMain& w = window.Window();
+    std::string states;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             w.btnAction, w.btnCancel, w.btnClear, w.lblSort, w.cmbArea, w.cmbSort, w.chkArea, w.chkItem, w.chkOpt1,
+             w.lstArea, w.TreeView, w.spbCollapse, w.spbExpand})
+        states += control->isEnabled() ? '1' : '0';
+    return states;
+}
+
+QStringList RunHarness::MessageTexts() const
+{
+    QStringList texts;
+    for (const MessageBoxRequest& message : window.shell.messages)
+        texts << message.text;
+    return texts;
+}
+
+} // namespace lumio::test

@@ -1,0 +1,75 @@
+// Whole runs through the window: a fresh window whose [Service] hosts point at a fake
+// service on 127.0.0.1, with the waits of the run recorded instead of slept and a gate
+// that can hold the worker at a chosen wait while the test works the window.
+#pragma once
+
+#include "window_harness.h"
+
+#include "fakeservice.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lumio::test {
+
+// The waits a run asks for; the worker can be held at the n-th one (counted from 0).
+class WaitGate {
+public:
+    void HoldAtWait(int index);
+    void Release();
+    // The worker is held now.
+    bool Holding();
+    std::vector<int> Waits();
+    // Called by the worker in place of sleeping.
+    void Wait(int milliseconds);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<int> waits_;
+    int holdAt_ = -1;
+    bool holding_ = false;
+};
+
+// Serves the bytes of tests/app/fixtures/<name>.
+std::string AppFixture(const std::string& name);
+
+class RunHarness {
+public:
+    RunHarness();
+    ~RunHarness();
+
+    // Replies for a run in which every search finds two places.
+    void ServePlaces();
+    // Replies for a run in which no search finds anything.
+    void ServeNothing();
+
+    // [Service] with the given origin for every host (a key left out when it is named in
+    // `missingKey`), and [Config] with nothing ticked; then the window.
+    TFrmMain& Start(const std::string& origin, const std::string& missingKey = {});
+    TFrmMain& Start() { return Start(service.Origin()); }
+
+    // Ticks area rows and tree nodes by clicking their boxes.
+    void Tick(std::initializer_list<int> areaRows, std::initializer_list<int> nodes);
+    // The save dialog answers `name` inside the test folder; returns the full path.
+    QString AnswerSaveAs(const QString& name);
+    // Clicks the start button and waits until the worker is held or the run is over.
+    void ClickStart();
+    // Waits until the run is over and its worker released.
+    bool WaitForRunEnd();
+
+    // "1"/"0" per control, in the order the window enables them: btnAction, btnCancel,
+    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, lstArea, TreeView,
+    // spbCollapse, spbExpand.
+    std::string EnabledStates();
+    // Texts of the message boxes shown so far.
+    QStringList MessageTexts() const;
+
+    FakeService service;
+    WaitGate gate;
+    WindowHarness window;
+};
+
+} // namespace lumio::test

@@ -1,0 +1,69 @@
+// Dock progress during a whole run through the window, with and without a session bus.
+// The bus is chosen once per process: CMakeLists.txt runs each case alone.
+#include "private_bus.h"
+#include "run_harness.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumio;
+using namespace lumio::test;
+
+namespace {
+
+constexpr int kTokyo = 12; // three cities in the fixture database
+constexpr int kRamen = 1;
+constexpr int kTsukemen = 2;
+
+// Six pairs (three cities, two categories), nothing found.
+void RunSixPairs(RunHarness& run)
+{
+    run.ServeNothing();
+    run.Start();
+    run.Tick({kTokyo}, {kRamen, kTsukemen});
+    run.AnswerSaveAs(QStringLiteral("out.csv"));
+    run.ClickStart();
+    QVERIFY(run.WaitForRunEnd());
+    QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("該当する情報は見つかりませんでした。")});
+    QCOMPARE(run.service.RequestsTo("/proxy/search").size(), std::size_t(6));
+}
+
+} // namespace
+
+class TestRunTaskbar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runSendsEachPairThenHidesTheProgress()
+    {
+        PrivateBus bus;
+        QVERIFY(!bus.Address().isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+        UpdateRecorder recorder(bus.Address());
+        RunHarness run;
+        RunSixPairs(run);
+        QVERIFY(run.window.Window().bTaskbar);
+
+        QTRY_COMPARE(recorder.updates.size(), std::size_t(7));
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(recorder.updates[i].uri, QStringLiteral("application://lumiomap.desktop"));
+            QCOMPARE(recorder.updates[i].properties.value(QStringLiteral("progress")).toDouble(), (i + 1) / 6.0);
+            QVERIFY(recorder.updates[i].properties.value(QStringLiteral("progress-visible")).toBool());
+        }
+        QVERIFY(!recorder.updates[6].properties.value(QStringLiteral("progress-visible"), true).toBool());
+        QVERIFY(!recorder.updates[6].properties.contains(QStringLiteral("progress")));
+    }
+
+    void runWithoutBusSendsNothing()
+    {
+        QTemporaryDir dir;
+        qputenv("DBUS_SESSION_BUS_ADDRESS",
+                QStringLiteral("unix:path=%1").arg(dir.filePath(QStringLiteral("no-bus"))).toUtf8());
+        RunHarness run;
+        RunSixPairs(run);
+        QVERIFY(!run.window.Window().bTaskbar);
+    }
+};
+
+QTEST_MAIN(TestRunTaskbar)
+#include "tst_run_taskbar.moc"
