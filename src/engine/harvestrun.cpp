@@ -46,10 +46,21 @@ bool HarvestRun::OpenOutput()
     csv_.emplace(fpCsv_);
     if (!csv_->WriteHeader()) {
         writeFailed_ = true;
+        DropPartialLine();
         Fail(RunFailure::OutputWriteFailed,
              "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
     }
+    if (!writeFailed_)
+        completeBytes_ = fpCsv_.tellp();
     return true;
+}
+
+void HarvestRun::DropPartialLine()
+{
+    fpCsv_.close();
+    std::error_code ignored;
+    // Not possible for a device such as /dev/full, which keeps nothing anyway.
+    std::filesystem::resize_file(job_.sSavePath, static_cast<std::uintmax_t>(completeBytes_), ignored);
 }
 
 void HarvestRun::WriteRow(const PlaceRow& row)
@@ -58,11 +69,13 @@ void HarvestRun::WriteRow(const PlaceRow& row)
         return;
     if (!csv_->WriteRow(row)) {
         writeFailed_ = true;
+        DropPartialLine();
         Fail(RunFailure::OutputWriteFailed,
              "出力ファイルに書き込めませんでした（ディスクの空き容量などを確認してください）。\n"
                  + PathText(job_.sSavePath));
         return;
     }
+    completeBytes_ = fpCsv_.tellp();
     ++outcome_.rowsWritten;
     iFound_.store(1);
 }

@@ -39,6 +39,9 @@ private:
 
     bool OpenOutput();
     void WriteRow(const PlaceRow& row);
+    // After a failed write: closes the file and cuts off the part of the line that did
+    // get out, so the file still ends with its last whole row.
+    void DropPartialLine();
     void WalkPairs(const std::vector<std::string>& categoryEntries, const std::string& suffix);
     // Node text of a category entry, trimmed; empty when the entry names no node.
     bool CategoryText(const std::string& entry, std::string& text) const;
@@ -55,6 +58,8 @@ private:
     std::ofstream fpCsv_;
     std::optional<CsvWriter> csv_;
     bool writeFailed_ = false;
+    // Bytes of the header and rows written whole so far.
+    std::streamoff completeBytes_ = 0;
     int iShopNo_ = 0;
     int iShopMax_ = 0;
     int iProgress_ = 0;

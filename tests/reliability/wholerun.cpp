@@ -1,0 +1,55 @@
+#include "wholerun.h"
+
+#include "engine/tmythread.h"
+#include "runwindow.h"
+#include "tempdir.h"
+
+#include <atomic>
+#include <memory>
+
+namespace lumio::test {
+
+WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& areaLines, EngineDeps deps,
+                        StopPlan stop)
+{
+    RunWindow window(areaLines);
+    // The worker is made after the hooks that stop it, so they reach it through this.
+    auto worker = std::make_shared<std::atomic<TMyThread*>>(nullptr);
+    auto requests = std::make_shared<std::atomic<std::size_t>>(0);
+    const DownloadFn download = deps.download;
+    deps.download = [=](const std::string& url, const std::filesystem::path& file) {
+        const bool answered = download(url, file);
+        const std::size_t made = ++*requests;
+        if (stop.kind == StopPlan::Kind::AfterRequests && made == stop.count)
+            worker->load()->Terminate();
+        return answered;
+    };
+    if (stop.kind == StopPlan::Kind::AfterWindowSteps) {
+        window.onStep = [=](std::size_t steps) {
+            if (steps == stop.count)
+                worker->load()->Terminate();
+        };
+    }
+    {
+        TMyThread thread(job, window, deps);
+        worker->store(&thread);
+        thread.Start();
+        thread.Join();
+    }
+    WholeRunResult result;
+    result.outcomes = window.Outcomes();
+    result.calls = window.Calls();
+    result.statuses = window.Statuses();
+    // Only a regular file is read back: a device such as /dev/full never ends.
+    if (std::filesystem::is_regular_file(job.sSavePath)) {
+        result.csvBytes = ReadFileBytes(job.sSavePath);
+        result.csvFault = CheckCsvFile(result.csvBytes, result.csv);
+    } else {
+        result.csvFault = "the output is not a regular file";
+    }
+    result.scratchLeft = std::filesystem::exists(deps.scratchFile);
+    result.requests = requests->load();
+    return result;
+}
+
+} // namespace lumio::test
