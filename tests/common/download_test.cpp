@@ -13,6 +13,8 @@
 
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using lumio::DownloadOptions;
 using lumio::DownloadToFile;
 using lumio::test::FakeReply;

@@ -11,6 +11,8 @@
 
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using lumio::DownloadBodyFile;
 using lumio::test::ReadFileBytes;
 using lumio::test::TempDir;

@@ -11,6 +11,8 @@
 
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using lumio::test::FakeReply;
 using lumio::test::FakeService;
 using lumio::test::ReadFileBytes;

@@ -9,6 +9,8 @@
 
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using lumio::LoadServiceHosts;
 using lumio::MissingServiceKey;
 using lumio::ServiceHosts;

@@ -3,6 +3,8 @@
 #include "fakeservice.h"
 #include "tempdir.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -18,6 +20,8 @@ extern char** environ;
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 using test::FakeReply;
 using test::FakeService;

@@ -5,10 +5,14 @@
 #include "engine/searchparams.h"
 #include "engine/statustext.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 using test::Sjis;
 

@@ -4,10 +4,14 @@
 
 #include "common/textops.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 using test::Fixture;
 using test::Sjis;

@@ -2,10 +2,14 @@
 #include "enginetestsupport.h"
 #include "engine/placesearch.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 using test::Fixture;
 using test::Sjis;

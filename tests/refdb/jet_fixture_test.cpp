@@ -2,10 +2,14 @@
 #include "refdb/refdb.h"
 #include "refdb_test_support.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 using test::Ansi;
 using test::Describe;

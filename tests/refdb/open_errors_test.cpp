@@ -2,6 +2,8 @@
 #include "refdb/refdb.h"
 #include "refdb_test_support.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,8 @@
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {

@@ -1,6 +1,8 @@
 // The statement texts of the five queries, with their spliced parts.
 #include "refdb/query_texts.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,8 @@
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 struct SqlCase {
     const char* name;

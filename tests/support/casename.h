@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace lumio::test {
@@ -17,3 +18,13 @@ struct CaseName {
 };
 
 } // namespace lumio::test
+
+// Makes test lists and failure messages show a case by its name instead of its bytes.
+// Place it inside the (anonymous) namespace that declares the case structs.
+#define LUMIO_PRINT_CASES_BY_NAME()                                 \
+    template <typename Case>                                        \
+        requires requires(const Case& c) { c.name; }                \
+    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os)  \
+    {                                                               \
+        *os << c.name;                                              \
+    }

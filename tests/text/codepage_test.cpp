@@ -1,11 +1,15 @@
 #include "common/codepage.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 struct ConversionCase {
     const char* name;

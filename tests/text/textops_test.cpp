@@ -3,6 +3,8 @@
 // ネ 83 6C (trail "l"), ヂ 83 61 (trail "a"), ア 83 41.
 #include "common/textops.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,8 @@
 
 namespace lumio {
 namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
 
 #define SO "\x83\x5C"
 #define PO "\x83\x7C"
