@@ -199,8 +199,10 @@ private:
 
     EngineDepsFactory engineDepsFactory_;
     std::unique_ptr<WindowHarvestBridge> bridge_;
-    // The current worker has come back from its end notification.
+    // The current worker has reached its end notification ...
     bool workerEnded_ = false;
+    // ... and the window is still handling it (the worker waits for it meanwhile).
+    bool inNotifyDone_ = false;
     // A run that failed outright: the message for the user; empty otherwise.
     QString runFailure_;
     bool cursorOverridden_ = false;

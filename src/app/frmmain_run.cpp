@@ -252,7 +252,9 @@ void TFrmMain::FinishRun(int code)
 
 void TFrmMain::ReleaseWorker()
 {
-    if (!MyThread || !workerEnded_ || !bridge_ || !bridge_->WorkerFinished())
+    // Once the window's end-of-run handling has returned, the worker needs nothing more
+    // from this thread, so joining it cannot wait on ourselves.
+    if (!MyThread || !workerEnded_ || inNotifyDone_)
         return;
     MyThread->Join();
     MyThread.reset();

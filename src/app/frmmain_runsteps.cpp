@@ -7,6 +7,7 @@
 #include "platform/taskbar.h"
 
 #include <QProgressBar>
+#include <QScopedValueRollback>
 
 namespace lumio {
 
@@ -56,6 +57,7 @@ void TFrmMain::NotifyDone(const RunOutcome& outcome)
                                                      : QString::fromStdString(outcome.failureMessage);
     }
     workerEnded_ = true;
+    const QScopedValueRollback inside(inNotifyDone_, true);
     RunHandler([this] { btnCancelClick(); });
 }
 
