@@ -1,7 +1,7 @@
 // lumio_bench_longrun [places]: one run of `places` places (default 10000, a multiple of
 // 40) against the made-up service with zero waits. The service runs in a child process,
 // so the figures are the engine's alone. Prints the peak and current resident memory
-// after 1,000 places and at the end, and the open descriptors before and after the run.
+// when the 1,000th place is reached and at the end, and the open descriptors before and after the run.
 #include "engine/tmythread.h"
 #include "placesite.h"
 #include "runwindow.h"
@@ -63,10 +63,10 @@ public:
     {
         if (caption.find(" 0/0") != std::string::npos)
             return;
-        if (++places_ == kFirstSample + 1)
+        if (++places_ == kFirstSample)
             atFirstSample = ReadMemory();
     }
-    void NotifyDone(const lumio::RunOutcome& outcome) override { this->outcome = outcome; }
+    void NotifyDone(const lumio::RunOutcome& ended) override { outcome = ended; }
 
     Memory atFirstSample;
     lumio::RunOutcome outcome;

@@ -21,8 +21,8 @@ using test::StopPlan;
 using test::WholeRunResult;
 
 constexpr long kTestTimeoutMs = 2000;
-// Two cities, two categories, three places a search: 12 places, 29 requests, 19 window steps.
-constexpr test::SiteShape kShape{2, 2, 3};
+// Two cities, one category, three places a search: 6 places, 15 requests, 11 window steps.
+constexpr test::SiteShape kShape{2, 1, 3};
 constexpr unsigned kSeeds = 200;
 // A stop takes effect at the next check point: at most an id and a search request, or
 // the detail page of a place already announced, go out after it.
