@@ -28,6 +28,7 @@ using test::WholeRunResult;
 
 // Short enough that a stalled reply ends the download quickly.
 constexpr long kTestTimeoutMs = 300;
+constexpr long kSlowTransferTimeoutMs = 20000;
 // Two cities, one category, two places a search: places 0, 1 from search 0, 2, 3 from search 1.
 constexpr test::SiteShape kShape{2, 1, 2};
 constexpr int kFaultySearch = 1;
@@ -109,10 +110,10 @@ class NetworkFaultRun : public testing::Test {
 protected:
     NetworkFaultRun() : site_(kShape) { site_.Install(service_); }
 
-    WholeRunResult Run(const ServiceOrigins& origins)
+    WholeRunResult Run(const ServiceOrigins& origins, long timeoutMs = kTestTimeoutMs)
     {
         test::WriteFileBytes(dir_ / "tmp.dat", kStaleScratch);
-        const test::RunServices services = test::MakeRunServices(origins, dir_ / "tmp.dat", kTestTimeoutMs);
+        const test::RunServices services = test::MakeRunServices(origins, dir_ / "tmp.dat", timeoutMs);
         WholeRunResult result = test::RunWhole(site_.Job(dir_ / "out.csv"), site_.AreaLines(), services.deps);
         ExpectEndedCleanly(result);
         return result;
@@ -330,7 +331,9 @@ TEST_F(NetworkFaultRun, HugeRepliesAreReadToTheirEnd)
     site_.OverrideSearch(0, FakeReply::Text(site_.SearchReply(0) + padding));
     site_.OverrideDetail(kFaultyPlace, FakeReply::Text(site_.DetailPage(kFaultyPlace) + padding));
 
-    const WholeRunResult result = Run();
+    // Nothing stalls here: a loaded machine or a sanitizer build must not turn a slow
+    // 30 MB transfer into a stall.
+    const WholeRunResult result = Run(test::SameOrigins(service_.Origin()), kSlowTransferTimeoutMs);
 
     ExpectSameRows(result.csv.rows, site_.Places(), service_.Origin());
 }
