@@ -1,22 +1,14 @@
 // lumiomap-harvest run as a process from a folder of its own (copy of the executable,
 // db/lmp_data.db, db/lmp.ini) against the fake services.
-#include "fakeservice.h"
-#include "tempdir.h"
-
 #include "casename.h"
+#include "fakeservice.h"
+#include "runnerfolder.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-
-extern char** environ;
 
 namespace lumio {
 namespace {
@@ -26,61 +18,29 @@ LUMIO_PRINT_CASES_BY_NAME()
 using test::FakeReply;
 using test::FakeService;
 using test::ReadFileBytes;
-using test::TempDir;
-using test::WriteFileBytes;
+using test::RunnerFolder;
+using test::RunnerResult;
 
 std::string Fixture(const std::string& name)
 {
     return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
 }
 
-void Exec(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-}
-
 // Two prefectures, two cities in the first, one middle category with two small ones.
-void WriteReferenceDatabase(const std::filesystem::path& file)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    Exec(db, "CREATE TABLE T01_AREA_L (AreaID INTEGER, AreaName TEXT);"
-             "CREATE TABLE T02_AREA_M (AreaID INTEGER, CityID INTEGER, CityName TEXT, CityLat TEXT, CityLon TEXT);"
-             "CREATE TABLE T05_CTGR_M (CtgrID INTEGER, Ctgr_M_ID INTEGER, Ctgr_M_Name TEXT);"
-             "CREATE TABLE T06_CTGR_S (CtgrID INTEGER, Ctgr_M_ID INTEGER, Ctgr_S_ID INTEGER, Ctgr_S_Name TEXT);"
-             "INSERT INTO T01_AREA_L VALUES (1,'東京都'),(2,'大阪府');"
-             "INSERT INTO T02_AREA_M VALUES (1,101,'千代田区','35.69','139.75'),(1,102,'中央区','35.67','139.77'),"
-             "(2,127,'北区','34.70','135.50');"
-             "INSERT INTO T05_CTGR_M VALUES (1,1,'麺');"
-             "INSERT INTO T06_CTGR_S VALUES (1,1,1,'ラーメン'),(1,1,2,'うどん');");
-    sqlite3_close(db);
-}
-
-struct ProcessResult {
-    int exitCode = -1;
-    std::string err;
-};
+constexpr const char* kReferenceRows =
+    "INSERT INTO T01_AREA_L VALUES (1,'東京都'),(2,'大阪府');"
+    "INSERT INTO T02_AREA_M VALUES (1,101,'千代田区','35.69','139.75'),(1,102,'中央区','35.67','139.77'),"
+    "(2,127,'北区','34.70','135.50');"
+    "INSERT INTO T05_CTGR_M VALUES (1,1,'麺');"
+    "INSERT INTO T06_CTGR_S VALUES (1,1,1,'ラーメン'),(1,1,2,'うどん');";
 
 class HarvestRunnerE2E : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(dir_ / "db");
-        exe_ = dir_ / "lumiomap-harvest";
-        std::filesystem::copy_file(LUMIO_HARVEST_EXE, exe_);
-        WriteReferenceDatabase(dir_ / "db" / "lmp_data.db");
-    }
+    void SetUp() override { folder_.WriteReferenceDatabase(kReferenceRows); }
 
     void WriteSettings(const std::string& config, bool withHosts = true)
     {
-        std::string ini = "[Config]\r\n" + config;
-        if (withHosts) {
-            const std::string origin = service_.Origin();
-            ini += "[Service]\r\nWebHost=" + origin + "\r\nPlaceHost=" + origin + "\r\nLocalSearchHost=" + origin
-                 + "\r\nPostalHost=" + origin + "\r\n";
-        }
-        WriteFileBytes(dir_ / "db" / "lmp.ini", ini);
+        folder_.WriteSettings("[Config]\r\n" + config + (withHosts ? test::ServiceSection(service_.Origin()) : ""));
     }
 
     void ServePlaces()
@@ -97,36 +57,6 @@ protected:
         });
     }
 
-    pid_t Spawn(const std::vector<std::string>& args)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> argvText = {exe_.string()};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : argvText)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, exe_.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    }
-
-    ProcessResult Wait(pid_t pid)
-    {
-        int status = 0;
-        ProcessResult result;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-        result.err = ReadFileBytes(dir_ / "stderr.txt");
-        return result;
-    }
-
-    ProcessResult Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
-
     // Header plus the two rows of one search, as the engine's small run writes them.
     std::vector<std::string> ExpectedLines() const
     {
@@ -139,9 +69,8 @@ protected:
         return lines;
     }
 
-    TempDir dir_;
+    RunnerFolder folder_{LUMIO_HARVEST_EXE};
     FakeService service_;
-    std::filesystem::path exe_;
 };
 
 TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
@@ -150,19 +79,19 @@ TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
     // 東京都 ticked, 大阪府 not; only ラーメン (node 1) ticked.
     WriteSettings("Sort=0\r\nOption1=0\r\nArea=0\r\nSelArea=10\r\nCategory=010\r\n");
 
-    const ProcessResult result = Run({(dir_ / "out.csv").string()});
+    const RunnerResult result = folder_.Run({(folder_ / "out.csv").string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = ExpectedLines();
     ASSERT_EQ(lines.size(), 3u);
     // Two cities, one category: the same reply gives the same two rows for each.
-    EXPECT_EQ(ReadFileBytes(dir_ / "out.csv"), lines[0] + lines[1] + lines[2] + lines[1] + lines[2]);
+    EXPECT_EQ(ReadFileBytes(folder_ / "out.csv"), lines[0] + lines[1] + lines[2] + lines[1] + lines[2]);
     const auto searches = service_.RequestsTo("/proxy/search");
     ASSERT_EQ(searches.size(), 2u);
     EXPECT_NE(searches[1].query.find("&query=%E6%9D%B1%E4%BA%AC%E9%83%BD%E4%B8%AD%E5%A4%AE%E5%8C%BA+"), std::string::npos);
     EXPECT_NE(result.err.find("[2/2] 東京都中央区 - ラーメン : 2/2件 取得中"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("書き込んだ行数: 4"), std::string::npos) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "db" / "tmp.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "db" / "tmp.dat"));
 }
 
 TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
@@ -177,11 +106,11 @@ TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
         return FakeReply::Text(detail);
     });
 
-    child = Spawn({(dir_ / "out.csv").string()});
-    const ProcessResult result = Wait(child);
+    child = folder_.Start({(folder_ / "out.csv").string()});
+    const RunnerResult result = folder_.Wait(child);
 
     EXPECT_EQ(result.exitCode, 2) << result.err;
-    const std::string csv = ReadFileBytes(dir_ / "out.csv");
+    const std::string csv = ReadFileBytes(folder_ / "out.csv");
     const std::vector<std::string> lines = ExpectedLines();
     // The place being fetched is still written, with what was gathered before the stop
     // was seen and without its postal lookup; nothing starts after it.
@@ -209,7 +138,7 @@ TEST_P(HarvestRunnerExit, CodeAndMessage)
     service_.Serve("/proxy/search", FakeReply::Text(R"({"Feature":[]})"));
     WriteSettings(GetParam().config, GetParam().withHosts);
 
-    const ProcessResult result = Run({(dir_ / "out.csv").string()});
+    const RunnerResult result = folder_.Run({(folder_ / "out.csv").string()});
 
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
@@ -226,29 +155,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HarvestRunnerE2E, UnreachableServiceExitsNine)
 {
-    WriteFileBytes(dir_ / "db" / "lmp.ini",
-                   "[Config]\r\nSelArea=10\r\nCategory=01\r\n[Service]\r\nWebHost=" + FakeService::RefusedOrigin()
-                       + "\r\nPlaceHost=p.invalid\r\nLocalSearchHost=l.invalid\r\nPostalHost=z.invalid\r\n");
-    EXPECT_EQ(Run({(dir_ / "out.csv").string()}).exitCode, 9);
+    folder_.WriteSettings("[Config]\r\nSelArea=10\r\nCategory=01\r\n[Service]\r\nWebHost=" + FakeService::RefusedOrigin()
+                          + "\r\nPlaceHost=p.invalid\r\nLocalSearchHost=l.invalid\r\nPostalHost=z.invalid\r\n");
+    EXPECT_EQ(folder_.Run({(folder_ / "out.csv").string()}).exitCode, 9);
 }
 
 TEST_F(HarvestRunnerE2E, OutputThatCannotBeWrittenExitsFour)
 {
     ServePlaces();
     WriteSettings("SelArea=10\r\nCategory=01\r\n");
-    const ProcessResult result = Run({(dir_ / "missing" / "out.csv").string()});
+    const RunnerResult result = folder_.Run({(folder_ / "missing" / "out.csv").string()});
     EXPECT_EQ(result.exitCode, 4);
-    EXPECT_NE(result.err.find((dir_ / "missing" / "out.csv").string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find((folder_ / "missing" / "out.csv").string()), std::string::npos) << result.err;
     EXPECT_EQ(service_.RequestCount(), 0u);
 }
 
 TEST_F(HarvestRunnerE2E, HelpAndBadArguments)
 {
-    const ProcessResult help = Run({"--help"});
+    const RunnerResult help = folder_.Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(ReadFileBytes(dir_ / "stdout.txt").find("SIGINT"), std::string::npos);
-    EXPECT_EQ(Run({}).exitCode, 3);
-    EXPECT_EQ(Run({"a.csv", "b.csv"}).exitCode, 3);
+    EXPECT_NE(help.out.find("SIGINT"), std::string::npos);
+    EXPECT_EQ(folder_.Run({}).exitCode, 3);
+    EXPECT_EQ(folder_.Run({"a.csv", "b.csv"}).exitCode, 3);
 }
 
 } // namespace

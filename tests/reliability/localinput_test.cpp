@@ -5,6 +5,7 @@
 #include "common/profile.h"
 #include "fakeservice.h"
 #include "placesite.h"
+#include "randombytes.h"
 #include "refdb/refdb.h"
 #include "runwindow.h"
 #include "tempdir.h"
@@ -15,25 +16,16 @@
 #include <sys/mount.h>
 
 #include <fstream>
-#include <random>
 
 namespace lumio {
 namespace {
 
 using namespace std::string_literals;
 
+using test::RandomBytes;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-
-std::string RandomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
 
 // ---- reference database ----
 

@@ -7,13 +7,12 @@
 #include "engine/placerow.h"
 #include "fakeservice.h"
 #include "placesite.h"
+#include "randombytes.h"
 #include "runwindow.h"
 #include "tempdir.h"
 #include "wholerun.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace lumio {
 namespace {
@@ -23,6 +22,7 @@ using test::FakeReply;
 using test::FakeService;
 using test::Fault;
 using test::PlaceSite;
+using test::RandomBytes;
 using test::TempDir;
 using test::WholeRunResult;
 
@@ -54,15 +54,6 @@ enum class Misreply {
     RandomBytes,
     RedirectLoop,
 };
-
-std::string RandomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
 
 FakeReply Lost(Misreply misreply, const std::string& goodBody)
 {
