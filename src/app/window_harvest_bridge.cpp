@@ -4,27 +4,74 @@
 #include "common/codepage.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <exception>
+#include <utility>
 
 namespace lumio {
+namespace {
 
-WindowHarvestBridge::WindowHarvestBridge(TFrmMain& window) : window_(window) {}
+// The relay's wake-up; it receives nothing else.
+constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
-template <class Step>
-void WindowHarvestBridge::OnWindowThread(Step&& step)
+} // namespace
+
+WindowHarvestBridge::WindowHarvestBridge(TFrmMain& window) : window_(window), relay_(*this) {}
+
+void WindowHarvestBridge::Relay::customEvent(QEvent* /*event*/)
+{
+    bridge_.OnWake();
+}
+
+void WindowHarvestBridge::Wake()
+{
+    QCoreApplication::postEvent(&relay_, new QEvent(kWakeEvent));
+}
+
+void WindowHarvestBridge::OnWake()
+{
+    RunPendingStep();
+    std::unique_lock lock(mutex_);
+    const bool release = std::exchange(releaseRequested_, false);
+    lock.unlock();
+    if (release)
+        window_.ReleaseWorker();
+}
+
+void WindowHarvestBridge::OnWindowThread(const std::function<void()>& step)
 {
     if (detached_.load())
         return;
-    auto guarded = [this, &step] {
-        if (!detached_.load())
-            step();
-    };
-    if (QThread::currentThread() == relay_.thread())
-        guarded();
-    else
-        QMetaObject::invokeMethod(&relay_, guarded, Qt::BlockingQueuedConnection);
+    if (QThread::currentThread() == relay_.thread()) {
+        step();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    pending_ = &step;
+    finished_ = false;
+    lock.unlock();
+    Wake();
+    lock.lock();
+    stepFinished_.wait(lock, [this] { return finished_; });
+}
+
+void WindowHarvestBridge::RunPendingStep()
+{
+    std::unique_lock lock(mutex_);
+    // Taken at once: a nested event loop inside the step (a message box) may deliver a
+    // stale wake-up, which then finds nothing to run.
+    const std::function<void()>* step = std::exchange(pending_, nullptr);
+    lock.unlock();
+    if (!step)
+        return;
+    if (!detached_.load())
+        (*step)();
+    lock.lock();
+    finished_ = true;
+    lock.unlock();
+    stepFinished_.notify_all();
 }
 
 std::vector<std::string> WindowHarvestBridge::LoadAreaList(const AreaSelection& selection)
@@ -64,16 +111,23 @@ void WindowHarvestBridge::NotifyDone(const RunOutcome& outcome)
 {
     OnWindowThread([&] { window_.NotifyDone(outcome); });
     workerFinished_.store(true);
+    // Queued: it runs after this worker has stopped waiting, so the window can join it
+    // without waiting for itself.
     if (!detached_.load()) {
-        // Queued, not blocking: it runs after this worker has stopped waiting, so the
-        // window can join it without waiting for itself.
-        TFrmMain* window = &window_;
-        QMetaObject::invokeMethod(&relay_, [window] { window->ReleaseWorker(); }, Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(mutex_);
+            releaseRequested_ = true;
+        }
+        Wake();
     }
 }
 
 void WindowHarvestBridge::Rearm()
 {
+    {
+        const std::lock_guard lock(mutex_);
+        releaseRequested_ = false;
+    }
     detached_.store(false);
     workerFinished_.store(false);
 }
@@ -85,7 +139,7 @@ void WindowHarvestBridge::Detach()
 
 void WindowHarvestBridge::DeliverPending()
 {
-    QCoreApplication::sendPostedEvents(&relay_, QEvent::MetaCall);
+    RunPendingStep();
 }
 
 } // namespace lumio

@@ -1,6 +1,11 @@
 // The worker's window-side steps, carried over to the window thread. Each call blocks
 // the worker until the window has run the step, as if the worker called the window
 // directly; the window thread is never blocked by the worker.
+//
+// The step and its completion pass between the threads under a std::mutex and a
+// std::condition_variable; the event posted to the window thread only wakes it and
+// carries no data. So every hand-off is an ordinary lock that thread checkers see, not
+// one hidden inside Qt's event queue.
 #pragma once
 
 #include "engine/harvestwindow.h"
@@ -8,6 +13,9 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 namespace lumio {
 
@@ -31,18 +39,46 @@ public:
     // The window goes away: steps still to come do nothing, and a step the worker is
     // waiting for is let go (call `DeliverPending` until `WorkerFinished`).
     void Detach();
+    // Window thread: finishes a step the worker has handed over, if there is one.
     void DeliverPending();
     // The worker has come back from NotifyDone (or gave up on a detached window).
     bool WorkerFinished() const { return workerFinished_.load(); }
 
 private:
-    // Runs `step` on the window thread and waits for it; nothing when detached.
-    template <class Step>
-    void OnWindowThread(Step&& step);
+    // Lives on the window thread and receives the wake-ups. It never reads the event:
+    // what to do is taken from the state under the mutex.
+    class Relay final : public QObject {
+    public:
+        explicit Relay(WindowHarvestBridge& bridge) : bridge_(bridge) {}
+
+    protected:
+        void customEvent(QEvent* event) override;
+
+    private:
+        WindowHarvestBridge& bridge_;
+    };
+
+    // Worker: hands `step` to the window thread and waits until it has run there (or
+    // was skipped by a detached window); nothing when detached already.
+    void OnWindowThread(const std::function<void()>& step);
+    // Window thread: takes the handed-over step, runs it unless detached, and lets the
+    // worker go on.
+    void RunPendingStep();
+    // Window thread, on every wake-up: the pending step, then a release asked for.
+    void OnWake();
+    // Worker: posts a wake-up to the window thread.
+    void Wake();
 
     TFrmMain& window_;
-    // Lives on the window thread; the steps are delivered to it.
-    QObject relay_;
+    Relay relay_;
+    std::mutex mutex_;
+    std::condition_variable stepFinished_;
+    // Guarded by mutex_: the step handed over and not yet taken by the window thread,
+    // and whether the step the worker waits for is over.
+    const std::function<void()>* pending_ = nullptr;
+    bool finished_ = true;
+    // Guarded by mutex_: the worker has returned from NotifyDone and may be joined.
+    bool releaseRequested_ = false;
     std::atomic<bool> detached_{false};
     std::atomic<bool> workerFinished_{false};
 };
