@@ -25,9 +25,13 @@ void WindowHarvestBridge::Relay::customEvent(QEvent* /*event*/)
     bridge_.OnWake();
 }
 
-void WindowHarvestBridge::Wake()
+void WindowHarvestBridge::Wake(std::unique_lock<std::mutex>& lock)
 {
-    QCoreApplication::postEvent(&relay_, new QEvent(kWakeEvent));
+    // Made while the mutex is held and posted after it is let go: the window thread
+    // takes the mutex before Qt deletes the event, so the event is complete for it.
+    auto* wake = new QEvent(kWakeEvent);
+    lock.unlock();
+    QCoreApplication::postEvent(&relay_, wake);
 }
 
 void WindowHarvestBridge::OnWake()
@@ -51,8 +55,7 @@ void WindowHarvestBridge::OnWindowThread(const std::function<void()>& step)
     std::unique_lock lock(mutex_);
     pending_ = &step;
     finished_ = false;
-    lock.unlock();
-    Wake();
+    Wake(lock);
     lock.lock();
     stepFinished_.wait(lock, [this] { return finished_; });
 }
@@ -114,11 +117,9 @@ void WindowHarvestBridge::NotifyDone(const RunOutcome& outcome)
     // Queued: it runs after this worker has stopped waiting, so the window can join it
     // without waiting for itself.
     if (!detached_.load()) {
-        {
-            const std::lock_guard lock(mutex_);
-            releaseRequested_ = true;
-        }
-        Wake();
+        std::unique_lock lock(mutex_);
+        releaseRequested_ = true;
+        Wake(lock);
     }
 }
 

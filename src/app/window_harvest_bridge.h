@@ -66,8 +66,8 @@ private:
     void RunPendingStep();
     // Window thread, on every wake-up: the pending step, then a release asked for.
     void OnWake();
-    // Worker: posts a wake-up to the window thread.
-    void Wake();
+    // Worker, with `lock` on mutex_ held: lets the mutex go and wakes the window thread.
+    void Wake(std::unique_lock<std::mutex>& lock);
 
     TFrmMain& window_;
     Relay relay_;
