@@ -1,9 +1,8 @@
 // The window side of a run: the five steps the worker has run on the window thread.
 //
 // The worker calls each step from its own thread and waits until it returns. The window
-// implements them by running the work on its own thread and blocking until done
-// (e.g. QMetaObject::invokeMethod with Qt::BlockingQueuedConnection); the headless runner
-// and the tests implement them directly.
+// implements them by handing the step to its own thread and blocking until it has run
+// there; the headless runner and the tests implement them directly.
 #pragma once
 
 #include "harvestjob.h"
