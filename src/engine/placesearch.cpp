@@ -88,7 +88,7 @@ std::string ParseEappid(std::string_view homePageLine)
     return {};
 }
 
-SearchReply ParseSearchReply(std::string_view replyLine)
+SearchReply ParseSearchReply(std::string_view replyLine, const std::function<bool()>& stopRequested)
 {
     SearchReply reply;
     const TokenList tokens = SplitTokens(replyLine);
@@ -96,6 +96,9 @@ SearchReply ParseSearchReply(std::string_view replyLine)
     for (const std::string& token : tokens) {
         if (TrimText(token) == "gid")
             ++reply.gidCount;
+        // A stop ends the count here; the search shows what it counted and returns.
+        if (stopRequested && stopRequested())
+            return reply;
     }
     if (reply.gidCount == 0)
         return reply;

@@ -3,6 +3,7 @@
 
 #include "placerow.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,9 @@ struct SearchReply {
 // Reads the first line of a search reply (already converted to code page 932).
 // A record runs from a "gid" key token to the next "paypayFlag" key token; a record not
 // opened by a "gid" key (one glued to "{") is passed over whole.
-SearchReply ParseSearchReply(std::string_view replyLine);
+// `stopRequested` (may be empty) is polled after each token of the count; a stop ends the
+// count at that token and leaves no records, since the search then returns at once.
+SearchReply ParseSearchReply(std::string_view replyLine, const std::function<bool()>& stopRequested = {});
 
 // Percent-encodes every byte outside A-Z a-z 0-9 - . _ ~ so a place id cannot change
 // the path or query of the URLs it goes into; ordinary ids come out unchanged.

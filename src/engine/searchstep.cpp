@@ -54,7 +54,7 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
     const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs);
     // The reply is held in memory before any detail download replaces the scratch file.
-    const SearchReply reply = ParseSearchReply(FirstLine(lines));
+    const SearchReply reply = ParseSearchReply(FirstLine(lines), [this] { return stopRequested_.load(); });
     iShopMax_ = reply.gidCount;
     if (iShopMax_ == 0 || stopRequested_.load()) {
         window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));

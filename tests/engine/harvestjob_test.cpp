@@ -193,6 +193,26 @@ TEST_F(HarvestJobTest, StopDuringTheThirdPairKeepsAWellFormedCsv)
     EXPECT_EQ(lines[5].find(Sjis("〒")), std::string::npos);
 }
 
+TEST_F(HarvestJobTest, StopDuringTheSearchDownloadShowsTheCountSoFar)
+{
+    service_.Serve("/", FakeReply::Text(Fixture("home.html")));
+    RecordingWindow window;
+    window.areaLines = {AreaLine("13101", "東京都千代田区")};
+    TMyThread worker(Job({"ラーメン", "うどん"}), window, services_.deps);
+    // The user cancels while the search is on its way; the reply's first token is no "gid".
+    service_.Handle("/proxy/search", [&worker](const test::RecordedRequest&) {
+        worker.Terminate();
+        return FakeReply::Text(Fixture("search_two.json"));
+    });
+    worker.Execute();
+
+    EXPECT_EQ(window.Statuses(), (std::vector<std::string>{"東京都千代田区 - ラーメン : 0/0件 取得中"}));
+    EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{"/", "/proxy/search"}));
+    ASSERT_EQ(window.outcomes.size(), 1u);
+    EXPECT_TRUE(window.outcomes[0].stopped);
+    EXPECT_EQ(Csv(), std::string(CsvHeaderLine()) + "\r\n");
+}
+
 TEST_F(HarvestJobTest, UnreachableServiceEndsWithNine)
 {
     services_ = test::MakeTestServices(FakeService::RefusedOrigin(), dir_ / "tmp.dat");

@@ -132,6 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"SubsEndAtDescription", R"(x,"gid":"A","name":"G","subs":[{"i":1,"name":"S1"},"description":"d","name":"S2"},"t":1,"paypayFlag":true})", kColCategory2, "S1"}),
     [](const testing::TestParamInfo<ColumnCase>& row) { return std::string(row.param.name); });
 
+TEST(SearchReply, StopRequestEndsTheCountAtThatToken)
+{
+    // The reply begins with a "gid" key token: the count ends right after it.
+    const std::string line = R"("gid":"A","paypayFlag":true},{"i":2,"gid":"B","paypayFlag":true})";
+    int polls = 0;
+    const SearchReply reply = ParseSearchReply(line, [&polls] { return ++polls >= 1; });
+    EXPECT_EQ(reply.gidCount, 1);
+    EXPECT_TRUE(reply.records.empty());
+    EXPECT_EQ(polls, 1);
+}
+
 TEST(SearchReply, ValuesDoNotLeakIntoTheNextRecord)
 {
     const SearchReply reply = ParseSearchReply(R"(x,"gid":"A","tel":"1","paypayFlag":true},{"i":2,"gid":"B","paypayFlag":true})");
