@@ -52,6 +52,14 @@ QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const char* capt
     return button;
 }
 
+// A drop-down list below the box showing at most `rows` entries, whatever the style's
+// own habit (some styles open a list as tall as the screen over the box).
+void MakeDropDownList(QComboBox* combo, int rows)
+{
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setMaxVisibleItems(rows);
+}
+
 } // namespace
 
 void TFrmMain::CreateControls()
@@ -66,7 +74,7 @@ void TFrmMain::CreateControls()
     chkArea->setText(QStringLiteral(" エリア選択"));
 
     cmbArea = Make<QComboBox>(this, "cmbArea");
-    cmbArea->setMaxVisibleItems(20);
+    MakeDropDownList(cmbArea, 20);
     cmbArea->addItem(QStringLiteral("（全都道府県）"));
     for (const char* name : kPrefectureNames)
         cmbArea->addItem(QString::fromUtf8(name));
@@ -86,7 +94,7 @@ void TFrmMain::CreateControls()
     lblSort->setText(QStringLiteral("出力 : "));
 
     cmbSort = Make<QComboBox>(this, "cmbSort");
-    cmbSort->setMaxVisibleItems(20);
+    MakeDropDownList(cmbSort, 20);
     cmbSort->setAttribute(Qt::WA_InputMethodEnabled, false);
     cmbSort->addItems({QStringLiteral("オススメ順"), QStringLiteral("評価の高い順"),
                        QStringLiteral("口コミの多い順"), QStringLiteral("近い順")});

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,31 @@ private Q_SLOTS:
         QCOMPARE(w.spbCollapse->property("Tag").toInt(), 2);
         QCOMPARE(w.prgBar->value(), 0);
         QVERIFY(!w.chkArea->isChecked() && !w.chkItem->isChecked() && !w.chkOpt1->isChecked());
+    }
+
+    void dropDownListsShowAtMostTwentyRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("cmbArea: 48 entries, 20 in view") << "cmbArea" << 20;
+        QTest::newRow("cmbSort: all 4 entries") << "cmbSort" << 4;
+    }
+
+    void dropDownListsShowAtMostTwentyRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rows);
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        auto* combo = w.findChild<QComboBox*>(name);
+        QVERIFY(combo);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const int rowHeight = view->sizeHintForRow(0);
+        QVERIFY(rowHeight > 0);
+        QCOMPARE(view->viewport()->height() / rowHeight, rows);
+        combo->hidePopup();
     }
 
     void tabKeyFollowsTheLayoutOrder()
