@@ -19,7 +19,7 @@ void TFrmMain::AppendAreaItem(const QString& name)
     auto* item = new QListWidgetItem(name, lstArea);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
-    item->setSizeHint(QSize(-1, kAreaRowHeight));
+    item->setSizeHint(QSize(0, kAreaRowHeight));
 }
 
 void TFrmMain::LoadAreaItems()

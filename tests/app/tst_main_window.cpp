@@ -120,6 +120,15 @@ private Q_SLOTS:
         combo->hidePopup();
     }
 
+    void areaRowsAreSixteenPixelsHigh()
+    {
+        WindowHarness harness;
+        TFrmMain& w = harness.Start();
+        for (int row : {0, 1, 46})
+            QCOMPARE(w.lstArea->visualItemRect(w.lstArea->item(row)).height(), 16);
+        QCOMPARE(w.lstArea->visualItemRect(w.lstArea->item(1)).top(), 16);
+    }
+
     void tabKeyFollowsTheLayoutOrder()
     {
         WindowHarness harness;
