@@ -22,21 +22,33 @@ constexpr std::size_t kFeatureListLast = 19;
 
 enum class Rule { Value, BusinessHours, Link, Budget, FeatureList, End };
 
+// What a token must show besides its key for its rule to act.
+enum class Condition {
+    None,
+    NoGidBackslash,         // the token does not contain "gid" and a backslash
+    AfterClosingInfo,       // i >= 2 and token i-1 contains closingInfo
+    AfterCatchCopy,         // i >= 2 and token i-1 contains catchCopy
+    HasBusinessHoursText,   // the token contains businessHoursText
+    HasQuotedHolidayText,   // the token contains "holidayText
+    NotFirstTwo,            // i >= 2 (the label is token i-1)
+};
+
 struct Marker {
     std::string_view key; // characters 2 to 7 of the trimmed token
     Rule rule;
     std::size_t column;
+    Condition condition = Condition::None;
 };
 
 // In the order the keys are tested.
 constexpr Marker kMarkers[] = {
     {"\"poi_n", Rule::Value, kColName},
-    {"\"addre", Rule::Value, kColAddress},
-    {"\"neare", Rule::Value, kColAccess},
-    {"\"descr", Rule::Value, kColIntro},
-    {"\"busin", Rule::BusinessHours, kColHours},
-    {"\"holid", Rule::Value, kColHolidays},
-    {"\"url\\\"", Rule::Link, 0},
+    {"\"addre", Rule::Value, kColAddress, Condition::NoGidBackslash},
+    {"\"neare", Rule::Value, kColAccess, Condition::AfterClosingInfo},
+    {"\"descr", Rule::Value, kColIntro, Condition::AfterCatchCopy},
+    {"\"busin", Rule::BusinessHours, kColHours, Condition::HasBusinessHoursText},
+    {"\"holid", Rule::Value, kColHolidays, Condition::HasQuotedHolidayText},
+    {"\"url\\\"", Rule::Link, 0, Condition::NotFirstTwo},
     {"\"lunch", Rule::Budget, kColLunchBudget},
     {"\"dinne", Rule::Budget, kColDinnerBudget},
     {"\"check", Rule::FeatureList, kColFeatures},
@@ -79,23 +91,25 @@ public:
 private:
     bool Stopped() const { return stopRequested_ && stopRequested_(); }
 
-    // The further condition of each key.
     bool Admits(const Marker& marker, std::size_t i, const std::string& token) const
     {
-        switch (marker.column) {
-        case kColAddress:
+        switch (marker.condition) {
+        case Condition::None:
+            return true;
+        case Condition::NoGidBackslash:
             return !Contains(token, "gid\\");
-        case kColAccess:
+        case Condition::AfterClosingInfo:
             return i >= 2 && Contains(tokens_[i - 1], "closingInfo");
-        case kColIntro:
+        case Condition::AfterCatchCopy:
             return i >= 2 && Contains(tokens_[i - 1], "catchCopy");
-        case kColHours:
+        case Condition::HasBusinessHoursText:
             return Contains(token, "businessHoursText");
-        case kColHolidays:
+        case Condition::HasQuotedHolidayText:
             return Contains(token, "\"holidayText");
-        default:
-            return marker.rule != Rule::Link || i >= 2;
+        case Condition::NotFirstTwo:
+            return i >= 2;
         }
+        return false;
     }
 
     void Apply(const Marker& marker, std::size_t i, const std::string& token)
