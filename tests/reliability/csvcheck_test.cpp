@@ -8,6 +8,8 @@
 namespace lumio {
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 std::string Header()
 {
     return std::string(CsvHeaderLine()) + "\r\n";

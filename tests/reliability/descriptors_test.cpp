@@ -14,6 +14,8 @@
 namespace lumio {
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using test::FakeReply;
 using test::Fault;
 

@@ -20,6 +20,8 @@
 namespace lumio {
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using namespace std::string_literals;
 
 using test::RandomBytes;

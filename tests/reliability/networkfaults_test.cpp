@@ -17,6 +17,8 @@
 namespace lumio {
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using test::ExpectedPlace;
 using test::FakeReply;
 using test::FakeService;

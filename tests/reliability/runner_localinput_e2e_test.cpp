@@ -14,6 +14,8 @@ using namespace std::string_literals;
 namespace lumio {
 namespace {
 
+LUMIO_PRINT_CASES_BY_NAME()
+
 using test::FakeReply;
 using test::RandomBytes;
 using test::ReadFileBytes;
