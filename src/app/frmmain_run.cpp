@@ -121,11 +121,7 @@ void TFrmMain::btnActionClick()
     SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
     repaint();
 
-    ServiceOrigins origins;
-    origins.web = ServiceOrigin(hosts.WebHost);
-    origins.place = ServiceOrigin(hosts.PlaceHost);
-    origins.localSearch = ServiceOrigin(hosts.LocalSearchHost);
-    origins.postal = ServiceOrigin(hosts.PostalHost);
+    const ServiceOrigins origins = OriginsOf(hosts);
     const std::filesystem::path scratchFile = programDir_ / "db" / "tmp.dat";
     EngineDeps deps = engineDepsFactory_ ? engineDepsFactory_(origins, scratchFile)
                                          : ProductionEngineDeps(origins, scratchFile);

@@ -3,7 +3,7 @@
 #include "consolewindow.h"
 #include "engine/tmythread.h"
 #include "runnerconfig.h"
-#include "serviceconfig.h"
+#include "common/servicehosts.h"
 
 #include <chrono>
 #include <csignal>
@@ -120,9 +120,9 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     const std::filesystem::path iniFile = dbDir / "lmp.ini";
     const std::filesystem::path databaseFile = dbDir / "lmp_data.db";
 
-    ServiceOrigins origins;
-    std::string missingKey;
-    if (!ReadServiceOrigins(iniFile, origins, missingKey)) {
+    const ServiceHosts hosts = LoadServiceHosts(iniFile);
+    const std::string missingKey = MissingServiceKey(hosts);
+    if (!missingKey.empty()) {
         err << "設定エラー: " << iniFile.string() << " の [Service] に " << missingKey << " がありません。\n";
         return kExitConfigError;
     }
@@ -142,7 +142,7 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     ConsoleWindow window(*database, err);
     const auto started = std::chrono::steady_clock::now();
     {
-        TMyThread worker(std::move(job), window, ProductionEngineDeps(origins, dbDir / "tmp.dat"));
+        TMyThread worker(std::move(job), window, ProductionEngineDeps(OriginsOf(hosts), dbDir / "tmp.dat"));
         RunUntilDone(worker, window, err);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;

@@ -9,6 +9,12 @@
 
 namespace lumio {
 
+ServiceOrigins OriginsOf(const ServiceHosts& hosts)
+{
+    return {ServiceOrigin(hosts.WebHost), ServiceOrigin(hosts.PlaceHost), ServiceOrigin(hosts.LocalSearchHost),
+            ServiceOrigin(hosts.PostalHost)};
+}
+
 EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                                 long timeoutMs)
 {

@@ -1,6 +1,7 @@
 // Everything slow or external that a run uses, injected so tests can replace it.
 #pragma once
 
+#include "common/servicehosts.h"
 #include "common/textops.h"
 
 #include <filesystem>
@@ -16,6 +17,9 @@ struct ServiceOrigins {
     std::string localSearch;  // the Referer of every request
     std::string postal;       // postal-code service
 };
+
+// The origins of the four service hosts of the settings file (see ServiceOrigin).
+ServiceOrigins OriginsOf(const ServiceHosts& hosts);
 
 // Fetches `url` into `file`; true when the server answered (the file then holds the body).
 using DownloadFn = std::function<bool(const std::string& url, const std::filesystem::path& file)>;
