@@ -4,14 +4,12 @@
 #include "refdb/refdb.h"
 #include "searchparams.h"
 
-#include <charconv>
 
 namespace lumio {
 
 namespace {
 
 constexpr int kServiceUnreachable = 9;
-constexpr std::size_t kAreaLineFields = 4;
 
 std::string PathText(const std::filesystem::path& path)
 {
@@ -80,42 +78,14 @@ void HarvestRun::WriteRow(const PlaceRow& row)
     iFound_.store(1);
 }
 
-bool HarvestRun::CategoryText(const std::string& entry, std::string& text) const
+void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, const std::string& suffix)
 {
-    int index = -1;
-    const char* first = entry.data();
-    const char* last = entry.data() + entry.size();
-    const auto [end, error] = std::from_chars(first, last, index);
-    if (error != std::errc{} || end != last)
-        return false;
-    // An index outside the tree names no category: skipped like a malformed entry.
-    if (index < 0 || static_cast<std::size_t>(index) >= job_.nodeTexts.size())
-        return false;
-    text = TrimText(job_.nodeTexts[static_cast<std::size_t>(index)]);
-    return true;
-}
-
-void HarvestRun::WalkPairs(const std::vector<std::string>& categoryEntries, const std::string& suffix)
-{
-    std::vector<std::string> fields;
-    for (const std::string& areaLine : slArea_) {
-        fields.clear();
-        SplitText(areaLine, ",", fields);
-        if (fields.size() == kAreaLineFields) {
-            const std::string& cityText = fields[1];
-            for (const std::string& entry : categoryEntries) {
-                std::string categoryText;
-                if (CategoryText(entry, categoryText)) {
-                    const std::string params = SearchParameterText(cityText, categoryText, suffix);
-                    sStatus_ = cityText + " - " + categoryText;
-                    window_.StepProgress();
-                    SearchPlaces(params);
-                    ++iProgress_;
-                }
-                if (ShouldEnd())
-                    return;
-            }
-        }
+    for (const HarvestPair& pair : pairs) {
+        const std::string params = SearchParameterText(pair.cityText, pair.categoryText, suffix);
+        sStatus_ = pair.cityText + " - " + pair.categoryText;
+        window_.StepProgress();
+        SearchPlaces(params);
+        ++iProgress_;
         if (ShouldEnd())
             return;
     }
@@ -134,14 +104,11 @@ RunOutcome HarvestRun::RunJob()
                  std::string("地域の一覧をデータベースから読み込めませんでした。\n") + error.what());
         }
         if (haveAreas) {
-            std::vector<std::string> categoryEntries;
-            SplitText(job_.sItemList, ",", categoryEntries);
+            const PairPlan plan = PlanPairs(slArea_, job_);
             const std::string suffix = FilterSortSuffix(job_.chkOpt1, job_.sortIndex);
-            iProgress_ = static_cast<int>(slArea_.size() * categoryEntries.size());
-            window_.InitProgress(iProgress_);
+            window_.InitProgress(plan.progressMaximum);
             iProgress_ = 0;
-            if (!slArea_.empty() && !categoryEntries.empty())
-                WalkPairs(categoryEntries, suffix);
+            WalkPairs(plan.pairs, suffix);
         }
     }
     if (fpCsv_.is_open()) {

@@ -6,6 +6,7 @@
 #include "enginedeps.h"
 #include "harvestjob.h"
 #include "harvestwindow.h"
+#include "pairplan.h"
 #include "placerow.h"
 
 #include <atomic>
@@ -42,9 +43,7 @@ private:
     // After a failed write: closes the file and cuts off the part of the line that did
     // get out, so the file still ends with its last whole row.
     void DropPartialLine();
-    void WalkPairs(const std::vector<std::string>& categoryEntries, const std::string& suffix);
-    // Node text of a category entry, trimmed; empty when the entry names no node.
-    bool CategoryText(const std::string& entry, std::string& text) const;
+    void WalkPairs(const std::vector<HarvestPair>& pairs, const std::string& suffix);
     // The stop request, or a write that failed: either ends the walk.
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_; }
     void Fail(RunFailure failure, std::string message);
