@@ -37,6 +37,11 @@ struct HarvestJob {
     // Output order: selected index of the sort combo (-1 when none is selected).
     int sortIndex = 0;
     AreaSelection area;
+    // One row per place (Option2): a listing whose place already has a row is passed over.
+    bool uniqueRows = false;
+    // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).
+    int shardNumber = 1;
+    int shardCount = 1;
 };
 
 } // namespace lumio

@@ -106,9 +106,18 @@ RunOutcome HarvestRun::RunJob()
         if (haveAreas) {
             const PairPlan plan = PlanPairs(slArea_, job_);
             const std::string suffix = FilterSortSuffix(job_.chkOpt1, job_.sortIndex);
-            window_.InitProgress(plan.progressMaximum);
-            iProgress_ = 0;
-            WalkPairs(plan.pairs, suffix);
+            if (job_.shardCount > 1) {
+                const PairSlice slice = SliceOfPairs(plan.pairs.size(), job_.shardNumber, job_.shardCount);
+                const std::vector<HarvestPair> part(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
+                                                    plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
+                window_.InitProgress(static_cast<int>(part.size()));
+                iProgress_ = 0;
+                WalkPairs(part, suffix);
+            } else {
+                window_.InitProgress(plan.progressMaximum);
+                iProgress_ = 0;
+                WalkPairs(plan.pairs, suffix);
+            }
         }
     }
     if (fpCsv_.is_open()) {
