@@ -189,7 +189,13 @@ void RunTransfer(CURL* easy, Transfer& transfer, long timeoutMs)
     const int pollMs = static_cast<int>(std::clamp(timeoutMs / 10, 1L, 200L));
     bool requestSent = false;
     int running = 1;
-    while (curl_multi_perform(multi.get(), &running) == CURLM_OK && running > 0) {
+    for (;;) {
+        // Taken before the read: bytes that arrived while this thread was not running
+        // (a busy machine) are read now and count as activity, so a stall is only ever
+        // seen by a read that found nothing new.
+        const Clock::time_point checkedAt = Clock::now();
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0)
+            break;
         if (!requestSent) {
             // Connecting has its own time-out; the stall clock starts with the request.
             curl_off_t pretransfer = 0;
@@ -199,7 +205,7 @@ void RunTransfer(CURL* easy, Transfer& transfer, long timeoutMs)
                 transfer.lastActivity = std::max(transfer.lastActivity, Clock::now());
             }
         }
-        if (requestSent && Clock::now() - transfer.lastActivity >= stallLimit)
+        if (requestSent && checkedAt - transfer.lastActivity >= stallLimit)
             break;
         curl_multi_poll(multi.get(), nullptr, 0, pollMs, nullptr);
     }

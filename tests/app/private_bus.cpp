@@ -10,7 +10,7 @@ PrivateBus::PrivateBus()
 {
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
+    if (daemon_.waitForStarted() && daemon_.waitForReadyRead(60000))
         address_ = QString::fromUtf8(daemon_.readLine().trimmed());
 }
 

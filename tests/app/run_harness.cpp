@@ -1,3 +1,4 @@
+#include "event_timeout.h"
 #include "run_harness.h"
 
 #include "tempdir.h"
@@ -127,13 +128,13 @@ void RunHarness::ClickStart()
 {
     TFrmMain& w = window.Window();
     QTest::mouseClick(w.btnAction, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.MyThread, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.MyThread, kEventTimeoutMs);
 }
 
 bool RunHarness::WaitForRunEnd()
 {
     TFrmMain& w = window.Window();
-    return QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, 20000);
+    return QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, kEventTimeoutMs);
 }
 
 std::string RunHarness::EnabledStates()

@@ -1,4 +1,5 @@
 // The area combo, the area list and the "all areas" box, driven by keys and clicks.
+#include "event_timeout.h"
 #include "window_harness.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ private Q_SLOTS:
                                                 QStringLiteral("港区")}));
         QCOMPARE(AreaTicks(w), std::string("000"));
         QCOMPARE(w.lstArea->currentRow(), 0);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lstArea));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w.lstArea), lumio::test::kEventTimeoutMs);
 
         ClickAreaBox(w, 1);
         PickArea(w, 0);

@@ -1,5 +1,6 @@
 // The main window's layout and start-up with and without the reference database
 // (closing during a run: tst_run_control).
+#include "event_timeout.h"
 #include "window_harness.h"
 
 #include "app/application.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(combo);
         combo->showPopup();
         QAbstractItemView* view = combo->view();
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), lumio::test::kEventTimeoutMs);
         const int rowHeight = view->sizeHintForRow(0);
         QVERIFY(rowHeight > 0);
         QCOMPARE(view->viewport()->height() / rowHeight, rows);
@@ -133,7 +134,7 @@ private Q_SLOTS:
     {
         WindowHarness harness;
         TFrmMain& w = harness.Start();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, lumio::test::kEventTimeoutMs));
         w.chkArea->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 8; ++i) {

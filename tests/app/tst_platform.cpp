@@ -1,6 +1,7 @@
 // The single-instance lock and the dock progress (launcher entry over D-Bus), against a
 // private dbus-daemon. The taskbar functions keep the session bus for the process, so
 // the cases with and without a bus run as separate processes (see CMakeLists.txt).
+#include "event_timeout.h"
 #include "private_bus.h"
 
 #include "platform/launcher_entry.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
                 QVERIFY(entry.SendProgress(done, 6));
             QVERIFY(entry.SendProgressVisible(false));
         }
-        QTRY_COMPARE(recorder.updates.size(), std::size_t(7));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(7), lumio::test::kEventTimeoutMs);
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(recorder.updates[i].uri, QStringLiteral("application://lumiomap.desktop"));
             QCOMPARE(recorder.updates[i].properties.value(QStringLiteral("progress")).toDouble(), (i + 1) / 6.0);
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(InitializeTaskbarAPI());
         QVERIFY(SetTaskbarProgressValue(2, 8));
         QVERIFY(SetTaskbarProgressState(tbpsNone));
-        QTRY_COMPARE(recorder.updates.size(), std::size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(2), lumio::test::kEventTimeoutMs);
         QCOMPARE(recorder.updates[0].properties.value(QStringLiteral("progress")).toDouble(), 0.25);
         QCOMPARE(recorder.updates[1].properties.value(QStringLiteral("progress-visible")).toBool(), false);
     }

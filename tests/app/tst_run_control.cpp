@@ -1,6 +1,7 @@
 // Whole runs through the window against the fake services: the start button's checks,
 // the output file, the end of a run for every outcome, cancelling, closing during a run
 // and the clear button.
+#include "event_timeout.h"
 #include "run_harness.h"
 
 #include "common/codepage.h"
@@ -410,8 +411,8 @@ private Q_SLOTS:
         QCOMPARE(run.window.ReadSettings(), settingsBefore);
 
         run.gate.Release();
-        QTRY_COMPARE_WITH_TIMEOUT(run.window.shell.endRequests, 1, 20000);
-        QTRY_VERIFY(!w.MyThread);
+        QTRY_COMPARE_WITH_TIMEOUT(run.window.shell.endRequests, 1, lumio::test::kEventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MyThread, lumio::test::kEventTimeoutMs);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(3)); // the three closing questions
         QCOMPARE(run.window.shell.sounds, 0);
         const std::string settingsAfter = run.window.ReadSettings();

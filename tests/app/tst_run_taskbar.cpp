@@ -1,5 +1,6 @@
 // Dock progress during a whole run through the window, with and without a session bus.
 // The bus is chosen once per process: CMakeLists.txt runs each case alone.
+#include "event_timeout.h"
 #include "private_bus.h"
 #include "run_harness.h"
 
@@ -44,7 +45,7 @@ private Q_SLOTS:
         RunSixPairs(run);
         QVERIFY(run.window.Window().bTaskbar);
 
-        QTRY_COMPARE(recorder.updates.size(), std::size_t(7));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(7), lumio::test::kEventTimeoutMs);
         for (int i = 0; i < 6; ++i) {
             QCOMPARE(recorder.updates[i].uri, QStringLiteral("application://lumiomap.desktop"));
             QCOMPARE(recorder.updates[i].properties.value(QStringLiteral("progress")).toDouble(), (i + 1) / 6.0);

@@ -1,3 +1,4 @@
+#include "event_timeout.h"
 #include "window_harness.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ TFrmMain& WindowHarness::Start()
 {
     window_ = std::make_unique<TFrmMain>(shell, ProgramDir());
     window_->show();
-    if (!QTest::qWaitForWindowExposed(window_.get()))
+    if (!QTest::qWaitForWindowExposed(window_.get(), kEventTimeoutMs))
         throw std::runtime_error("window not exposed");
     QCoreApplication::sendPostedEvents(window_.get(), WM_AFTERSHOW);
     return *window_;

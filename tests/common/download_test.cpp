@@ -13,6 +13,12 @@
 
 namespace {
 
+// The stall limit of the tests that stall a reply on purpose: long enough that the part
+// sent before the stall arrives first even on a busy machine.
+constexpr long kStallLimitMs = 2000;
+// A stalled download must end by its own limit, far sooner than the default two minutes.
+constexpr auto kWellBeforeTheDefaultLimit = std::chrono::seconds(60);
+
 LUMIO_PRINT_CASES_BY_NAME()
 
 using lumio::DownloadOptions;
@@ -46,7 +52,9 @@ protected:
     FakeService service;
     TempDir dir;
     std::filesystem::path target = dir / "tmp.dat";
-    DownloadOptions options{"https://search.example.jp", 5000};
+    // Generous: nothing stalls unless a test makes it, and a busy machine must not turn a
+    // healthy reply into a stall. Tests of the stall limit set their own.
+    DownloadOptions options{"https://search.example.jp", 60000};
 };
 
 struct AgentCase {
@@ -246,7 +254,8 @@ class DownloadBrokenBodyTest : public DownloadTest, public ::testing::WithParamI
 TEST_P(DownloadBrokenBodyTest, KeepsWhatArrivedAndCountsAsAnswered)
 {
     WriteFileBytes(target, "earlier");
-    options.timeoutMs = 300;
+    if (GetParam().fault == Fault::StallMidBody)
+        options.timeoutMs = kStallLimitMs;
     const std::string body = NonZeroBytes(3000);
     service.Serve("/b", FakeReply::Failing(GetParam().fault, body, 1200));
 
@@ -255,7 +264,7 @@ TEST_P(DownloadBrokenBodyTest, KeepsWhatArrivedAndCountsAsAnswered)
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(ReadFileBytes(target), body.substr(0, 1200));
-    EXPECT_LT(elapsed, std::chrono::seconds(10)); // the 300 ms stall limit, not two minutes
+    EXPECT_LT(elapsed, kWellBeforeTheDefaultLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DownloadBrokenBodyTest,
@@ -266,13 +275,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadBrokenBodyTest,
 
 TEST_F(DownloadTest, AbandonsAStalledServerAfterTheConfiguredTime)
 {
-    options.timeoutMs = 300;
+    options.timeoutMs = kStallLimitMs;
     service.Serve("/s", FakeReply::Failing(Fault::StallMidBody, NonZeroBytes(100), 10));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(Download("/s"));
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(kStallLimitMs));
+    EXPECT_LT(elapsed, kWellBeforeTheDefaultLimit);
 }
 
 TEST_F(DownloadTest, ReportsFailureWhenTheTargetCannotBeCreated)

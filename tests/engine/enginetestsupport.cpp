@@ -67,7 +67,7 @@ TestServices MakeTestServices(const std::string& origin, const std::filesystem::
     services.deps.scratchFile = scratchFile;
     DownloadOptions options;
     options.refererOrigin = origin;
-    options.timeoutMs = 5000;
+    options.timeoutMs = 60000; // nothing stalls in these runs; a busy machine must not make it so
     services.deps.download = [options](const std::string& url, const std::filesystem::path& file) {
         return DownloadToFile(url, file.string(), options);
     };

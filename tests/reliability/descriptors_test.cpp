@@ -19,7 +19,9 @@ LUMIO_PRINT_CASES_BY_NAME()
 using test::FakeReply;
 using test::Fault;
 
-constexpr long kTestTimeoutMs = 300;
+// Stalled replies end their download this quickly; replies left whole have time to spare.
+constexpr long kStallTimeoutMs = 300;
+constexpr long kHealthyTimeoutMs = 60000;
 
 std::size_t OpenDescriptors()
 {
@@ -41,7 +43,9 @@ void RunAgainstOwnService(test::SiteShape shape, Fault detailFault, std::size_t*
             site.OverrideDetail(place, FakeReply::Failing(detailFault, site.DetailPage(place), 10));
     }
     const test::RunServices services =
-        test::MakeRunServices(test::SameOrigins(service.Origin()), dir / "tmp.dat", kTestTimeoutMs);
+        test::MakeRunServices(test::SameOrigins(service.Origin()), dir / "tmp.dat", [&site](const std::string& url) {
+            return site.AnswersWithOverride(url) ? kStallTimeoutMs : kHealthyTimeoutMs;
+        });
     const test::WholeRunResult result = test::RunWhole(site.Job(dir / "out.csv"), site.AreaLines(), services.deps);
     EXPECT_EQ(result.csvFault, "");
     *rows = result.csv.rows.size();

@@ -28,9 +28,11 @@ using test::RandomBytes;
 using test::TempDir;
 using test::WholeRunResult;
 
-// Short enough that a stalled reply ends the download quickly.
-constexpr long kTestTimeoutMs = 300;
-constexpr long kSlowTransferTimeoutMs = 20000;
+// A stalled reply ends its download this quickly; only the stalled request has it.
+constexpr long kStallTimeoutMs = 300;
+// Every other request: nothing stalls there, and a busy machine or a sanitizer build must
+// not turn a slow but healthy transfer (tens of megabytes in one case) into a stall.
+constexpr long kHealthyTimeoutMs = 60000;
 // Two cities, one category, two places a search: places 0, 1 from search 0, 2, 3 from search 1.
 constexpr test::SiteShape kShape{2, 1, 2};
 constexpr int kFaultySearch = 1;
@@ -103,16 +105,23 @@ class NetworkFaultRun : public testing::Test {
 protected:
     NetworkFaultRun() : site_(kShape) { site_.Install(service_); }
 
-    WholeRunResult Run(const ServiceOrigins& origins, long timeoutMs = kTestTimeoutMs)
+    WholeRunResult Run(const ServiceOrigins& origins, test::TimeoutForUrl timeoutFor = AlwaysHealthy)
     {
         test::WriteFileBytes(dir_ / "tmp.dat", kStaleScratch);
-        const test::RunServices services = test::MakeRunServices(origins, dir_ / "tmp.dat", timeoutMs);
+        const test::RunServices services = test::MakeRunServices(origins, dir_ / "tmp.dat", timeoutFor);
         WholeRunResult result = test::RunWhole(site_.Job(dir_ / "out.csv"), site_.AreaLines(), services.deps);
         ExpectEndedCleanly(result);
         return result;
     }
 
     WholeRunResult Run() { return Run(test::SameOrigins(service_.Origin())); }
+
+    static long AlwaysHealthy(const std::string&) { return kHealthyTimeoutMs; }
+    // The short time-out for the requests whose reply the test replaced, and only them.
+    long ShortForReplacedReplies(const std::string& url) const
+    {
+        return site_.AnswersWithOverride(url) ? kStallTimeoutMs : kHealthyTimeoutMs;
+    }
 
     void ExpectEndedCleanly(const WholeRunResult& result)
     {
@@ -175,7 +184,11 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
         break;
     }
 
-    const WholeRunResult result = Run();
+    const bool stalls = row.misreply == Misreply::StallBeforeAnswer || row.misreply == Misreply::StallMidBody;
+    const WholeRunResult result =
+        stalls ? Run(test::SameOrigins(service_.Origin()),
+                     [this](const std::string& url) { return ShortForReplacedReplies(url); })
+               : Run();
 
     ExpectSameRows(result.csv.rows, expected, service_.Origin());
     ASSERT_EQ(result.outcomes.size(), 1u);
@@ -324,9 +337,7 @@ TEST_F(NetworkFaultRun, HugeRepliesAreReadToTheirEnd)
     site_.OverrideSearch(0, FakeReply::Text(site_.SearchReply(0) + padding));
     site_.OverrideDetail(kFaultyPlace, FakeReply::Text(site_.DetailPage(kFaultyPlace) + padding));
 
-    // Nothing stalls here: a loaded machine or a sanitizer build must not turn a slow
-    // 30 MB transfer into a stall.
-    const WholeRunResult result = Run(test::SameOrigins(service_.Origin()), kSlowTransferTimeoutMs);
+    const WholeRunResult result = Run();
 
     ExpectSameRows(result.csv.rows, site_.Places(), service_.Origin());
 }

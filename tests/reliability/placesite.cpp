@@ -201,4 +201,32 @@ FakeReply PlaceSite::Postal(const RecordedRequest& request) const
     return FakeReply::Text(PostalReply(target->second), "text/xml; charset=utf-8");
 }
 
+bool PlaceSite::AnswersWithOverride(const std::string& url) const
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t pathStart = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (pathStart == std::string::npos)
+        return false;
+    RecordedRequest request;
+    request.target = url.substr(pathStart);
+    const std::size_t question = request.target.find('?');
+    request.path = request.target.substr(0, question);
+    request.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    // The same routing as Install, with the override maps in place of the replies.
+    if (request.path == "/")
+        return homeOverride_.has_value();
+    if (request.path == "/proxy/search") {
+        const int city = NumberAfter(request.query, kCityMark);
+        const int category = NumberAfter(request.query, kCategoryMark);
+        return searchOverrides_.contains(city * shape_.categories + category);
+    }
+    if (request.path.starts_with("/v3/place/"))
+        return detailOverrides_.contains(NumberAfter(request.path, "/v3/place/" + std::string(kGidMark)));
+    if (request.path == "/PostanWs.aspx") {
+        const auto target = postalTargets_.find(request.target);
+        return target != postalTargets_.end() && postalOverrides_.contains(target->second);
+    }
+    return false;
+}
+
 } // namespace lumio::test

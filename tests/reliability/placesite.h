@@ -65,6 +65,8 @@ public:
     void OverrideSearch(int search, FakeReply reply) { searchOverrides_[search] = std::move(reply); }
     void OverrideDetail(int place, FakeReply reply) { detailOverrides_[place] = std::move(reply); }
     void OverridePostal(int place, FakeReply reply) { postalOverrides_[place] = std::move(reply); }
+    // Whether the request of `url` (origin, path and query) gets one of the replies set above.
+    bool AnswersWithOverride(const std::string& url) const;
 
 private:
     FakeReply Home() const;

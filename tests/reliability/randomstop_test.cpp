@@ -20,7 +20,8 @@ namespace {
 using test::StopPlan;
 using test::WholeRunResult;
 
-constexpr long kTestTimeoutMs = 2000;
+// Nothing stalls in these runs: a busy machine must not turn a reply into a stall.
+constexpr long kTestTimeoutMs = 60000;
 // Two cities, one category, three places a search: 6 places, 15 requests, 11 window steps.
 constexpr test::SiteShape kShape{2, 1, 3};
 constexpr unsigned kSeeds = 200;

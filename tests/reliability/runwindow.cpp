@@ -52,14 +52,21 @@ void RunWindow::Record(std::string call)
 RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                             long timeoutMs)
 {
+    return MakeRunServices(origins, scratchFile, [timeoutMs](const std::string&) { return timeoutMs; });
+}
+
+RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
+                            TimeoutForUrl timeoutFor)
+{
     RunServices services;
     services.deps.origins = origins;
     services.deps.scratchFile = scratchFile;
     DownloadOptions options;
     options.refererOrigin = origins.localSearch;
-    options.timeoutMs = timeoutMs;
-    services.deps.download = [options](const std::string& url, const std::filesystem::path& file) {
-        return DownloadToFile(url, file.string(), options);
+    services.deps.download = [options, timeoutFor](const std::string& url, const std::filesystem::path& file) {
+        DownloadOptions forThisUrl = options;
+        forThisUrl.timeoutMs = timeoutFor(url);
+        return DownloadToFile(url, file.string(), forThisUrl);
     };
     auto waits = services.waits;
     services.deps.wait = [waits](int milliseconds) { waits->push_back(milliseconds); };

@@ -47,6 +47,11 @@ struct RunServices {
 };
 RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                             long timeoutMs);
+// The same with a time-out of its own for each request URL: a short one only where a
+// stall is what is tested, so that a busy machine never turns a healthy reply into one.
+using TimeoutForUrl = std::function<long(const std::string& url)>;
+RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
+                            TimeoutForUrl timeoutFor);
 ServiceOrigins SameOrigins(const std::string& origin);
 
 } // namespace lumio::test
