@@ -1,5 +1,7 @@
 #include "csvwriter.h"
 
+#include "formulaguard.h"
+
 namespace lumio {
 
 namespace {
@@ -32,6 +34,10 @@ std::string FormatCsvRow(const PlaceRow& row)
         if (i > 0)
             line += ',';
         line += '"';
+        // The guard's apostrophe goes inside the quotes; doubling quotes never changes
+        // the first character, so the order of the two makes no difference.
+        if (NeedsFormulaGuard(row[i]))
+            line += '\'';
         // A double quote is ASCII and never a trail byte of code page 932, so a byte test is exact.
         for (char c : row[i]) {
             if (c == '"')

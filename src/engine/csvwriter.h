@@ -13,7 +13,8 @@ namespace lumio {
 std::string_view CsvHeaderLine();
 
 // The 22 fields, each enclosed in double quotes, joined by ","; a double quote inside a
-// value is doubled. No line end.
+// value is doubled, and a value a spreadsheet would run as a formula gets an apostrophe
+// before it (see formulaguard.h). No line end.
 std::string FormatCsvRow(const PlaceRow& row);
 
 // Writes whole lines to a stream and reports whether the stream took them.

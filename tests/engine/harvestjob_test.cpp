@@ -128,6 +128,33 @@ TEST_F(HarvestJobTest, RequestSequenceUrlsWaitsAndSteps)
     EXPECT_EQ(Csv(), std::string(CsvHeaderLine()) + "\r\n");
 }
 
+// A description that a spreadsheet would run as a formula: its cell gets the apostrophe,
+// and every other byte of the file stays as in the run without it.
+TEST_F(HarvestJobTest, FormulaInADescriptionIsWrittenAsText)
+{
+    std::string page = Fixture("detail_full.html");
+    const std::string description = R"(\"description\":\"こだわりの\\\"スープ\\\"\")";
+    const std::size_t at = page.find(description);
+    ASSERT_NE(at, std::string::npos);
+    page.replace(at, description.size(), R"(\"description\":\"=HYPERLINK(A1&B1)詳しくは\")");
+    // The first reply of a route goes out first: G1's one request gets this page.
+    service_.Serve("/v3/place/G1", FakeReply::Text(page));
+    ServeTwoPlaces();
+    RecordingWindow window;
+    window.areaLines = {AreaLine("13101", "東京都千代田区")};
+
+    Run(Job({"ラーメン"}), window);
+
+    std::string expected = Fixture("expected_small_run.csv");
+    for (std::size_t origin; (origin = expected.find("{ORIGIN}")) != std::string::npos;)
+        expected.replace(origin, 8, service_.Origin());
+    const std::string cell = Sjis(R"(,"こだわりの\\スープ\\",)");
+    const std::size_t cellAt = expected.find(cell);
+    ASSERT_NE(cellAt, std::string::npos);
+    expected.replace(cellAt, cell.size(), Sjis(R"(,"'=HYPERLINK(A1&B1)詳しくは",)"));
+    EXPECT_EQ(Csv(), expected);
+}
+
 TEST_F(HarvestJobTest, SmallRunWritesTheExpectedCsvBytes)
 {
     ServeTwoPlaces();

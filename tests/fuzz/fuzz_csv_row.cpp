@@ -1,7 +1,10 @@
 // The CSV row writer on any field values: the file it writes always reads back, through a
-// strict reader of the format, as the header and the very values written.
+// strict reader of the format, as the header and the very values written (with the
+// formula guard's apostrophe before those that need it), and no cell read back starts a
+// formula.
 #include "csvcheck.h"
 #include "engine/csvwriter.h"
+#include "engine/formulaguard.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>
@@ -37,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(file.rows.size() == 2);
     for (const auto& record : file.rows) {
         FUZZ_CHECK(record.size() == row.size());
-        for (std::size_t k = 0; k < row.size(); ++k)
-            FUZZ_CHECK(record[k] == row[k]);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            FUZZ_CHECK(record[k] == lumio::GuardedCellValue(row[k]));
+            FUZZ_CHECK(!lumio::NeedsFormulaGuard(record[k]));
+        }
     }
     return 0;
 }
