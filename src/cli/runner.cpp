@@ -66,6 +66,8 @@ int ExitCodeFor(const RunOutcome& outcome)
     case RunFailure::OutputWriteFailed:
         return kExitOutputError;
     case RunFailure::AreaQueryFailed:
+    case RunFailure::OutputInUse:
+    case RunFailure::ResumeRefused:
         return kExitConfigError;
     case RunFailure::None:
         break;

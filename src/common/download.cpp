@@ -88,7 +88,10 @@ struct Transfer {
     DownloadBodyFile body;
     Clock::time_point lastActivity = Clock::now();
     long blockStatus = 0;
+    long blockRetryAfter = 0;
     bool blockHasLocation = false;
+    long finalStatus = 0;
+    long finalRetryAfter = 0;
     bool answered = false;
     bool fileFailed = false;
 };
@@ -103,8 +106,16 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user)
         size_t blank = line.find(' ');
         transfer.blockStatus = blank == line.npos ? 0 : std::strtol(data + blank + 1, nullptr, 10);
         transfer.blockHasLocation = false;
+        transfer.blockRetryAfter = 0;
     } else if (StartsWithNoCase(line, "Location:")) {
         transfer.blockHasLocation = true;
+    } else if (StartsWithNoCase(line, "Retry-After:")) {
+        // Seconds only; the date form is left alone (the pause schedule applies then).
+        std::string value(line.substr(12));
+        char* end = nullptr;
+        const long seconds = std::strtol(value.c_str(), &end, 10);
+        const bool digitsOnly = end != value.c_str() && std::string_view(end).find_first_not_of(" \t\r\n") == std::string_view::npos;
+        transfer.blockRetryAfter = digitsOnly && seconds > 0 ? seconds : 0;
     } else if (line == "\r\n" || line == "\n") {
         bool interim = transfer.blockStatus < 200
             || (IsFollowedRedirect(transfer.blockStatus) && transfer.blockHasLocation);
@@ -114,6 +125,8 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user)
                 return 0; // ends the transfer: a body with nowhere to go is not an answer
             }
             transfer.answered = true;
+            transfer.finalStatus = transfer.blockStatus;
+            transfer.finalRetryAfter = transfer.blockRetryAfter;
         }
     }
     return length;
@@ -214,13 +227,13 @@ void RunTransfer(CURL* easy, Transfer& transfer, long timeoutMs)
 
 } // namespace
 
-bool DownloadToFile(const std::string& url, const std::string& path, const DownloadOptions& options)
+DownloadReply DownloadToFileWithReply(const std::string& url, const std::string& path, const DownloadOptions& options)
 {
     SharedCookieJar::Handle(); // sets libcurl up before the first handle is made
     std::unique_ptr<CURL, CurlEasyDeleter> easy(curl_easy_init());
     std::unique_ptr<curl_slist, CurlListDeleter> headers(RequestHeaders(options));
     if (!easy || !headers)
-        return false;
+        return {};
 
     Transfer transfer(path);
     ConfigureRequest(easy.get(), url, headers.get(), transfer, options);
@@ -229,7 +242,18 @@ bool DownloadToFile(const std::string& url, const std::string& path, const Downl
     // An answer that broke off keeps what arrived: it is this request's reply, cut short.
     if (transfer.body.IsOpen())
         transfer.body.Finish();
-    return transfer.answered && !transfer.fileFailed;
+    DownloadReply reply;
+    reply.answered = transfer.answered && !transfer.fileFailed;
+    if (reply.answered) {
+        reply.status = transfer.finalStatus;
+        reply.retryAfterSeconds = transfer.finalRetryAfter;
+    }
+    return reply;
+}
+
+bool DownloadToFile(const std::string& url, const std::string& path, const DownloadOptions& options)
+{
+    return DownloadToFileWithReply(url, path, options).answered;
 }
 
 } // namespace lumio

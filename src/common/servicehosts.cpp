@@ -91,7 +91,11 @@ ServiceHosts LoadServiceHosts(const std::filesystem::path& settingsFile)
         std::string value = ReadProfileString(settingsFile, kServiceSection, key, {});
         return ServiceOrigin(value).empty() ? std::string() : value;
     };
-    return ServiceHosts{read("WebHost"), read("PlaceHost"), read("LocalSearchHost"), read("PostalHost")};
+    ServiceHosts hosts{read("WebHost"), read("PlaceHost"), read("LocalSearchHost"), read("PostalHost")};
+    const int minutes = ReadProfileInt(settingsFile, kServiceSection, "OutageMinutes", hosts.OutageMinutes);
+    if (minutes >= 0)
+        hosts.OutageMinutes = minutes;
+    return hosts;
 }
 
 std::string MissingServiceKey(const ServiceHosts& hosts)

@@ -14,9 +14,12 @@ struct ServiceHosts {
     std::string PlaceHost;       // place-detail data
     std::string LocalSearchHost; // named in the Referer header
     std::string PostalHost;      // postal-code service
+    // How long a run pauses through one outage of the service before it stops to be
+    // continued later (OutageMinutes; 0: no pausing).
+    int OutageMinutes = 30;
 };
 
-// Reads the four keys. A value that is not a valid host (see ServiceOrigin) is taken as
+// Reads the four keys and OutageMinutes (a negative or missing value gives 30). A value that is not a valid host (see ServiceOrigin) is taken as
 // not set, so the program names it as missing instead of sending requests to it.
 ServiceHosts LoadServiceHosts(const std::filesystem::path& settingsFile);
 

@@ -3,6 +3,7 @@
 #include "common/download.h"
 #include "common/exepath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -25,10 +26,17 @@ EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesy
     options.refererOrigin = origins.localSearch;
     options.timeoutMs = timeoutMs;
     deps.download = [options](const std::string& url, const std::filesystem::path& file) {
-        return DownloadToFile(url, file.string(), options);
+        return DownloadToFileWithReply(url, file.string(), options);
     };
     deps.wait = [](int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    deps.pause = [](int milliseconds, const std::atomic<bool>& stop) {
+        // Short naps, so that a stop request ends a pause at once.
+        constexpr auto kNap = std::chrono::milliseconds(50);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!stop.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kNap, end - std::chrono::steady_clock::now()));
     };
     deps.today = LocalDateYyyymmdd;
     return deps;

@@ -1,9 +1,11 @@
 // Everything slow or external that a run uses, injected so tests can replace it.
 #pragma once
 
+#include "common/download.h"
 #include "common/servicehosts.h"
 #include "common/textops.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,8 +23,11 @@ struct ServiceOrigins {
 // The origins of the four service hosts of the settings file (see ServiceOrigin).
 ServiceOrigins OriginsOf(const ServiceHosts& hosts);
 
-// Fetches `url` into `file`; true when the server answered (the file then holds the body).
-using DownloadFn = std::function<bool(const std::string& url, const std::filesystem::path& file)>;
+// Fetches `url` into `file`; answered when the server answered (the file then holds the
+// body). A function that returns a plain bool gives a reply without status.
+using DownloadFn = std::function<DownloadReply(const std::string& url, const std::filesystem::path& file)>;
+// Waits `milliseconds` or until `stop` is set, whichever comes first.
+using PauseFn = std::function<void(int milliseconds, const std::atomic<bool>& stop)>;
 // Today's local date as "yyyymmdd".
 using TodayFn = std::function<std::string()>;
 
@@ -41,10 +46,14 @@ struct EngineDeps {
     DownloadFn download;
     WaitFn wait;
     TodayFn today;
+    // The pauses of an outage; `wait` stands in when unset.
+    PauseFn pause;
+    // How long one outage may be paused through, in seconds (0: no pausing).
+    long outageBudgetSeconds = 0;
 };
 
-// The real download (DownloadToFile with the Referer of `origins.localSearch` and
-// `timeoutMs`), real sleeps and the local clock.
+// The real download (with the Referer of `origins.localSearch` and `timeoutMs`), real
+// sleeps, pauses that end at a stop request, and the local clock. No outage budget.
 EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                                 long timeoutMs = kDownloadTimeoutMs);
 

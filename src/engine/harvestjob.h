@@ -2,7 +2,10 @@
 // The window keeps its controls disabled for the whole run, so this copy is what it shows.
 #pragma once
 
+#include "pairrecord.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,12 @@ struct AreaSelection {
     std::vector<AreaEntry> ticked;
 };
 
+// Where a run continues an interrupted one (from its journal).
+struct ResumePoint {
+    std::vector<std::string> areaLines;     // as the interrupted run loaded them
+    std::vector<JournalPairRecord> done;    // the pairs that had ended, in order
+};
+
 struct HarvestJob {
     // Output CSV file (sSavePath).
     std::filesystem::path sSavePath;
@@ -42,6 +51,8 @@ struct HarvestJob {
     // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).
     int shardNumber = 1;
     int shardCount = 1;
+    // Set when the run continues the interrupted run of sSavePath.
+    std::optional<ResumePoint> resume;
 };
 
 } // namespace lumio

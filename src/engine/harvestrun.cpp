@@ -1,9 +1,7 @@
 #include "harvestrun.h"
 
-#include "common/textops.h"
 #include "refdb/refdb.h"
 #include "searchparams.h"
-
 
 namespace lumio {
 
@@ -11,17 +9,18 @@ namespace {
 
 constexpr int kServiceUnreachable = 9;
 
-std::string PathText(const std::filesystem::path& path)
-{
-    return path.string();
-}
-
 } // namespace
 
 HarvestRun::HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
                        const std::atomic<bool>& stopRequested, std::atomic<int>& iFound)
-    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), iFound_(iFound)
+    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), iFound_(iFound),
+      outage_(deps.outageBudgetSeconds)
 {
+}
+
+HarvestRun::~HarvestRun()
+{
+    CloseOutput();
 }
 
 void HarvestRun::Fail(RunFailure failure, std::string message)
@@ -32,104 +31,89 @@ void HarvestRun::Fail(RunFailure failure, std::string message)
     outcome_.failureMessage = std::move(message);
 }
 
-bool HarvestRun::OpenOutput()
+void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix)
 {
-    // Binary mode: the CR LF line ends are written as they are.
-    fpCsv_.open(job_.sSavePath, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!fpCsv_.is_open()) {
-        Fail(RunFailure::OutputNotCreatable,
-             "出力ファイルを作成できませんでした。\n" + PathText(job_.sSavePath));
-        return false;
-    }
-    csv_.emplace(fpCsv_);
-    if (!csv_->WriteHeader()) {
-        writeFailed_ = true;
-        DropPartialLine();
-        Fail(RunFailure::OutputWriteFailed,
-             "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
-    }
-    if (!writeFailed_)
-        completeBytes_ = fpCsv_.tellp();
-    return true;
-}
-
-void HarvestRun::DropPartialLine()
-{
-    fpCsv_.close();
-    std::error_code ignored;
-    // Not possible for a device such as /dev/full, which keeps nothing anyway.
-    std::filesystem::resize_file(job_.sSavePath, static_cast<std::uintmax_t>(completeBytes_), ignored);
-}
-
-void HarvestRun::WriteRow(const PlaceRow& row)
-{
-    if (!csv_ || writeFailed_)
-        return;
-    if (!csv_->WriteRow(row)) {
-        writeFailed_ = true;
-        DropPartialLine();
-        Fail(RunFailure::OutputWriteFailed,
-             "出力ファイルに書き込めませんでした（ディスクの空き容量などを確認してください）。\n"
-                 + PathText(job_.sSavePath));
-        return;
-    }
-    completeBytes_ = fpCsv_.tellp();
-    ++outcome_.rowsWritten;
-    iFound_.store(1);
-}
-
-void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, const std::string& suffix)
-{
-    for (const HarvestPair& pair : pairs) {
+    for (std::size_t index = first; index < pairs.size(); ++index) {
+        const HarvestPair& pair = pairs[index];
         const std::string params = SearchParameterText(pair.cityText, pair.categoryText, suffix);
         sStatus_ = pair.cityText + " - " + pair.categoryText;
+        pairUnanswered_ = {};
         window_.StepProgress();
         SearchPlaces(params);
         ++iProgress_;
         if (ShouldEnd())
             return;
+        RecordPairEnded(index);
     }
 }
 
 RunOutcome HarvestRun::RunJob()
 {
-    if (OpenOutput() && !writeFailed_) {
+    started_ = std::chrono::steady_clock::now();
+    RunAccount& account = outcome_.account;
+    account.output = job_.sSavePath.string();
+    account.resumed = job_.resume.has_value();
+    bool walkedAll = false;
+    const bool opened = job_.resume ? OpenOutputToContinue(*job_.resume) : OpenOutput();
+    if (opened && !writeFailed_) {
         sEappid_.clear();
         bool haveAreas = true;
-        try {
-            slArea_ = window_.LoadAreaList(job_.area);
-        } catch (const RefDbError& error) {
-            haveAreas = false;
-            Fail(RunFailure::AreaQueryFailed,
-                 std::string("地域の一覧をデータベースから読み込めませんでした。\n") + error.what());
+        if (job_.resume) {
+            slArea_ = job_.resume->areaLines;
+        } else {
+            try {
+                slArea_ = window_.LoadAreaList(job_.area);
+            } catch (const RefDbError& error) {
+                haveAreas = false;
+                Fail(RunFailure::AreaQueryFailed,
+                     std::string("地域の一覧をデータベースから読み込めませんでした。\n") + error.what());
+            }
         }
         if (haveAreas) {
             const PairPlan plan = PlanPairs(slArea_, job_);
             const std::string suffix = FilterSortSuffix(job_.chkOpt1, job_.sortIndex);
+            std::vector<HarvestPair> part = plan.pairs;
+            int maximum = plan.progressMaximum;
             if (job_.shardCount > 1) {
                 const PairSlice slice = SliceOfPairs(plan.pairs.size(), job_.shardNumber, job_.shardCount);
-                const std::vector<HarvestPair> part(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
-                                                    plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
-                window_.InitProgress(static_cast<int>(part.size()));
-                iProgress_ = 0;
-                WalkPairs(part, suffix);
-            } else {
-                window_.InitProgress(plan.progressMaximum);
-                iProgress_ = 0;
-                WalkPairs(plan.pairs, suffix);
+                part.assign(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
+                            plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
+                maximum = static_cast<int>(part.size());
             }
+            const std::vector<JournalPairRecord> done = job_.resume ? job_.resume->done : std::vector<JournalPairRecord>{};
+            const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
+            account.pairsTotal = static_cast<int>(part.size());
+            account.pairsDone = static_cast<int>(std::min(first, part.size()));
+            account.journalUnavailable = !journal_.Begin(job_, slArea_, done);
+            window_.InitProgress(maximum);
+            if (first > 0)
+                window_.ResumeProgress(static_cast<int>(first));
+            iProgress_ = 0;
+            WalkPairs(part, first, suffix);
+            walkedAll = account.pairsDone == account.pairsTotal && !ShouldEnd();
         }
     }
-    if (fpCsv_.is_open()) {
-        fpCsv_.close();
-        if (fpCsv_.fail() && !writeFailed_)
-            Fail(RunFailure::OutputWriteFailed, "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
-    }
+    CloseOutput();
     outcome_.stopped = stopRequested_.load();
-    if (requestsMade_ > 0 && requestsAnswered_ == 0)
+    outcome_.outageStopped = outageStopped_;
+    if ((requestsMade_ > 0 && requestsAnswered_ == 0) || outageStopped_)
         iFound_.store(kServiceUnreachable);
     outcome_.iFound = iFound_.load();
+    FinishAccount(walkedAll);
     return outcome_;
+}
+
+void HarvestRun::FinishAccount(bool walkedAll)
+{
+    RunAccount& account = outcome_.account;
+    account.rowsWritten = outcome_.rowsWritten;
+    account.rowsInFile = rowsInFile_;
+    account.pausedSeconds = outage_.PausedSeconds();
+    account.complete = walkedAll && outcome_.failure == RunFailure::None && !outcome_.stopped;
+    if (account.complete)
+        journal_.Remove();
+    account.resumable = !account.complete && !account.journalUnavailable;
+    account.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
 } // namespace lumio

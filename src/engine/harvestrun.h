@@ -6,10 +6,14 @@
 #include "enginedeps.h"
 #include "harvestjob.h"
 #include "harvestwindow.h"
+#include "outagepolicy.h"
 #include "pairplan.h"
 #include "placerow.h"
+#include "requesttally.h"
+#include "runjournal.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -21,9 +25,13 @@ class HarvestRun {
 public:
     HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
                const std::atomic<bool>& stopRequested, std::atomic<int>& iFound);
+    ~HarvestRun();
+    HarvestRun(const HarvestRun&) = delete;
+    HarvestRun& operator=(const HarvestRun&) = delete;
 
-    // Opens the file, walks every (area line, category) pair, closes the file.
-    // Sets iFound to 9 at the end when requests were made and none reached the server.
+    // Opens the file (or cuts it back to where an interrupted run ended), walks the
+    // pairs, closes the file. Sets iFound to 9 at the end when requests were made and
+    // none reached the server, or when an outage outlasted its budget.
     RunOutcome RunJob();
 
 private:
@@ -33,20 +41,34 @@ private:
     // Detail step: completes `row` for place `gid` and writes it.
     void FetchPlaceDetail(const std::string& gid, PlaceRow row);
     std::string LookupPostalCode(const std::string& address);
+    // Watches for place pages that answer without a name, a sign of a changed layout.
+    void NotePageName(bool named);
 
     // One download into the scratch file, then the fixed wait; the body's lines when the
-    // server answered, none otherwise (an earlier body is never read again).
-    std::vector<std::string> Fetch(const std::string& url, int waitMs);
+    // server answered, none otherwise (an earlier body is never read again). Through an
+    // outage the request is asked again after the pauses of the outage policy.
+    std::vector<std::string> Fetch(const std::string& url, int waitMs, RequestKind kind);
+    // One pause of an outage, with its countdown; false when a stop request ended it.
+    bool PauseThroughOutage(long seconds);
 
+    // The output file: created (or cut back for a continued run), locked against a
+    // second run, written row by row, flushed to disk before each journal record.
     bool OpenOutput();
+    bool OpenOutputToContinue(const ResumePoint& resume);
+    bool LockOutput(bool create);
     void WriteRow(const PlaceRow& row);
     // After a failed write: closes the file and cuts off the part of the line that did
     // get out, so the file still ends with its last whole row.
     void DropPartialLine();
-    void WalkPairs(const std::vector<HarvestPair>& pairs, const std::string& suffix);
-    // The stop request, or a write that failed: either ends the walk.
-    bool ShouldEnd() const { return stopRequested_.load() || writeFailed_; }
+    void CloseOutput();
+    // A pair has ended whole: the file goes to disk, then the journal names its length.
+    void RecordPairEnded(std::size_t pairIndex);
+
+    void WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix);
+    // The stop request, a write that failed, or an outage that outlasted its budget.
+    bool ShouldEnd() const { return stopRequested_.load() || writeFailed_ || outageStopped_; }
     void Fail(RunFailure failure, std::string message);
+    void FinishAccount(bool walkedAll);
 
     const HarvestJob& job_;
     HarvestWindow& window_;
@@ -56,9 +78,11 @@ private:
 
     std::ofstream fpCsv_;
     std::optional<CsvWriter> csv_;
+    int outputLockFd_ = -1;
     bool writeFailed_ = false;
-    // Bytes of the header and rows written whole so far.
+    // Bytes of the header and rows written whole so far, and the data rows they hold.
     std::streamoff completeBytes_ = 0;
+    int rowsInFile_ = 0;
     int iShopNo_ = 0;
     int iShopMax_ = 0;
     int iProgress_ = 0;
@@ -67,6 +91,14 @@ private:
     std::vector<std::string> slArea_;
     int requestsMade_ = 0;
     int requestsAnswered_ = 0;
+
+    JournalWriter journal_;
+    OutagePolicy outage_;
+    bool outageStopped_ = false;
+    bool lastFetchAnswered_ = false;
+    RequestTally pairUnanswered_;
+    int namelessPagesInARow_ = 0;
+    std::chrono::steady_clock::time_point started_;
     RunOutcome outcome_;
 };
 

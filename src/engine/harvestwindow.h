@@ -6,6 +6,7 @@
 #pragma once
 
 #include "harvestjob.h"
+#include "runaccount.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ enum class RunFailure {
     OutputNotCreatable,   // the CSV file could not be created; nothing was written
     OutputWriteFailed,    // a write to the CSV file failed; the rows before it are kept
     AreaQueryFailed,      // the reference database could not give the area lines
+    OutputInUse,          // another run is writing the same output file; nothing was touched
+    ResumeRefused,        // the journal does not fit the file; nothing was touched
 };
 
 struct RunOutcome {
@@ -29,9 +32,13 @@ struct RunOutcome {
     // Rows written to the CSV file after its header.
     int rowsWritten = 0;
     RunFailure failure = RunFailure::None;
+    // The service stayed unreachable through a whole outage budget: the run stopped
+    // there and can be continued (iFound is 9 then).
+    bool outageStopped = false;
     // For a failed run: a Japanese message for the user (UTF-8) naming the file or
     // carrying the database's message. Empty when failure is None.
     std::string failureMessage;
+    RunAccount account;
 };
 
 class HarvestWindow {
@@ -48,6 +55,19 @@ public:
     // The status line's caption, code page 932, composed by the engine:
     // sStatus + " : " + iShopNo + "/" + iShopMax + "件 取得中" (see ComposeStatusText).
     virtual void ShowStatus(const std::string& caption) = 0;
+    // The progress of a run that continues an interrupted one: `position` pairs had
+    // ended already. Called right after InitProgress. A display that shows no
+    // position may leave it.
+    virtual void ResumeProgress(int position) { static_cast<void>(position); }
+    // The status line during a pause through an outage (code page 932): shown every
+    // second with the seconds left. ShowStatus by default.
+    virtual void ShowPause(const std::string& caption, long secondsLeft)
+    {
+        static_cast<void>(secondsLeft);
+        ShowStatus(caption);
+    }
+    // A warning the user should see at once (code page 932); the run goes on.
+    virtual void ShowWarning(const std::string& caption) { ShowStatus(caption); }
     // The run is over (bRunning is already false). This is the worker's last call;
     // do not destroy the TMyThread from inside it (its destructor joins the worker):
     // release it afterwards, e.g. from a queued call.

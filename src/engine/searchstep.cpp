@@ -22,25 +22,9 @@ std::string FirstLine(const std::vector<std::string>& lines)
 
 } // namespace
 
-std::vector<std::string> HarvestRun::Fetch(const std::string& url, int waitMs)
-{
-    ++requestsMade_;
-    const bool answered = deps_.download(url, deps_.scratchFile);
-    if (answered)
-        ++requestsAnswered_;
-    std::vector<std::string> lines;
-    // The fixed wait paces the service whatever the outcome.
-    if (answered) {
-        ReadScratchLines(lines, waitMs, deps_.scratchFile, deps_.wait);
-    } else if (deps_.wait) {
-        deps_.wait(waitMs);
-    }
-    return lines;
-}
-
 std::string HarvestRun::GetEappid()
 {
-    const std::vector<std::string> lines = Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs);
+    const std::vector<std::string> lines = Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs, RequestKind::HomePage);
     return ParseEappid(FirstLine(lines));
 }
 
@@ -52,10 +36,11 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     if (iProgress_ % kEappidRefreshInterval == 0)
         sEappid_ = GetEappid();
     const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
-    const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs);
+    const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs, RequestKind::Search);
     // The reply is held in memory before any detail download replaces the scratch file.
     const SearchReply reply = ParseSearchReply(FirstLine(lines), [this] { return stopRequested_.load(); });
     iShopMax_ = reply.gidCount;
+    outcome_.account.placesFound += iShopMax_;
     if (iShopMax_ == 0 || stopRequested_.load()) {
         window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
         return;

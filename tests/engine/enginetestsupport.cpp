@@ -69,7 +69,7 @@ TestServices MakeTestServices(const std::string& origin, const std::filesystem::
     options.refererOrigin = origin;
     options.timeoutMs = 60000; // nothing stalls in these runs; a busy machine must not make it so
     services.deps.download = [options](const std::string& url, const std::filesystem::path& file) {
-        return DownloadToFile(url, file.string(), options);
+        return DownloadToFileWithReply(url, file.string(), options);
     };
     auto waits = services.waits;
     services.deps.wait = [waits](int milliseconds) { waits->push_back(milliseconds); };

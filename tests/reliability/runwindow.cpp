@@ -66,7 +66,7 @@ RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem
     services.deps.download = [options, timeoutFor](const std::string& url, const std::filesystem::path& file) {
         DownloadOptions forThisUrl = options;
         forThisUrl.timeoutMs = timeoutFor(url);
-        return DownloadToFile(url, file.string(), forThisUrl);
+        return DownloadToFileWithReply(url, file.string(), forThisUrl);
     };
     auto waits = services.waits;
     services.deps.wait = [waits](int milliseconds) { waits->push_back(milliseconds); };

@@ -18,7 +18,7 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
     auto requests = std::make_shared<std::atomic<std::size_t>>(0);
     const DownloadFn download = deps.download;
     deps.download = [=](const std::string& url, const std::filesystem::path& file) {
-        const bool answered = download(url, file);
+        const DownloadReply answered = download(url, file);
         const std::size_t made = ++*requests;
         if (stop.kind == StopPlan::Kind::AfterRequests && made == stop.count)
             worker->load()->Terminate();

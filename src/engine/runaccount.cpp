@@ -1,0 +1,108 @@
+#include "runaccount.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace lumio {
+namespace {
+
+std::string Tally(const RequestTally& tally)
+{
+    std::ostringstream out;
+    out << "トップページ " << tally.homePage << "、検索 " << tally.search << "、店舗ページ " << tally.placeDetail
+        << "、郵便番号 " << tally.postalCode;
+    return out.str();
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonTally(const RequestTally& tally)
+{
+    std::ostringstream out;
+    out << "{\"home_page\":" << tally.homePage << ",\"search\":" << tally.search
+        << ",\"place_detail\":" << tally.placeDetail << ",\"postal_code\":" << tally.postalCode << "}";
+    return out.str();
+}
+
+const char* Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+std::string AccountText(const RunAccount& account, const std::string& resumeHint)
+{
+    std::ostringstream out;
+    out << "出力ファイル: " << account.output << '\n'
+        << "組み合わせ: " << account.pairsDone << "/" << account.pairsTotal << (account.resumed ? "（再開）" : "")
+        << '\n'
+        << "見つかった店舗: " << account.placesFound << " 件、書き込んだ行: " << account.rowsWritten
+        << " 行（ファイル全体 " << account.rowsInFile << " 行）\n"
+        << "リクエスト: " << Tally(account.requests) << '\n'
+        << "応答のなかったリクエスト: " << Tally(account.unanswered) << '\n'
+        << "再利用: 店舗ページ " << account.placePagesReused << " 件、郵便番号 " << account.postalAnswersReused
+        << " 件、重複として除いた店舗: " << account.duplicatesPassedOver << " 件\n"
+        << "接続待ちの時間: " << account.pausedSeconds << " 秒、経過時間: "
+        << static_cast<long long>(std::floor(account.elapsedSeconds)) << " 秒\n"
+        << "Shift_JIS で表せず「?」にした文字: " << account.unconvertible << " 字";
+    for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
+        out << (&spot == &account.unconvertibleSpots.front() ? "（" : "、") << spot.row << " 行目 " << spot.column;
+    out << (account.unconvertibleSpots.empty() ? "" : account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）" : "）")
+        << '\n';
+    if (account.pageLayoutWarning)
+        out << "警告: 店舗ページから店舗名を読み取れないことが続きました。地図サービスのページ形式が変わった可能性があります。\n";
+    if (account.journalUnavailable)
+        out << "途中経過を記録できなかったため、この取得は再開できません。\n";
+    else if (account.resumable)
+        out << "続きから再開できます: " << resumeHint << '\n';
+    return out.str();
+}
+
+std::string AccountJson(const RunAccount& account)
+{
+    std::ostringstream out;
+    out << "{\"output\":" << JsonString(account.output) << ",\"pairs_done\":" << account.pairsDone
+        << ",\"pairs_total\":" << account.pairsTotal << ",\"places_found\":" << account.placesFound
+        << ",\"rows_written\":" << account.rowsWritten << ",\"rows_in_file\":" << account.rowsInFile
+        << ",\"requests\":" << JsonTally(account.requests) << ",\"unanswered\":" << JsonTally(account.unanswered)
+        << ",\"paused_seconds\":" << account.pausedSeconds << ",\"elapsed_seconds\":"
+        << std::round(account.elapsedSeconds * 1000) / 1000 << ",\"unconvertible_characters\":" << account.unconvertible
+        << ",\"unconvertible_examples\":[";
+    for (std::size_t k = 0; k < account.unconvertibleSpots.size(); ++k) {
+        out << (k ? "," : "") << "{\"row\":" << account.unconvertibleSpots[k].row
+            << ",\"column\":" << JsonString(account.unconvertibleSpots[k].column) << "}";
+    }
+    out << "],\"page_layout_warning\":" << Bool(account.pageLayoutWarning)
+        << ",\"place_pages_reused\":" << account.placePagesReused
+        << ",\"postal_answers_reused\":" << account.postalAnswersReused
+        << ",\"duplicates_passed_over\":" << account.duplicatesPassedOver << ",\"resumed\":" << Bool(account.resumed)
+        << ",\"complete\":" << Bool(account.complete) << ",\"resumable\":" << Bool(account.resumable)
+        << ",\"journal_unavailable\":" << Bool(account.journalUnavailable) << "}";
+    return out.str();
+}
+
+} // namespace lumio
