@@ -1,0 +1,164 @@
+// The run journal: what is written reads back, a line cut by a crash is no record, and a
+// journal that cannot be continued says why.
+#include "engine/resumejob.h"
+#include "engine/runjournal.h"
+#include "enginetestsupport.h"
+
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumio {
+namespace {
+
+using test::ReadFileBytes;
+using test::Sjis;
+using test::TempDir;
+using test::WriteFileBytes;
+
+HarvestJob SampleJob(const std::filesystem::path& output)
+{
+    HarvestJob job;
+    job.sSavePath = output;
+    job.sItemList = "1,2,";
+    job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), "", Sjis(" そば\"x y")};
+    job.chkOpt1 = true;
+    job.sortIndex = 2;
+    job.uniqueRows = true;
+    job.shardNumber = 2;
+    job.shardCount = 3;
+    job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
+    return job;
+}
+
+JournalPairRecord Record(std::size_t index, std::uint64_t bytes, int rows)
+{
+    JournalPairRecord record;
+    record.pairIndex = index;
+    record.csvBytes = bytes;
+    record.rows = rows;
+    record.unanswered.placeDetail = static_cast<int>(index);
+    return record;
+}
+
+class RunJournalTest : public testing::Test {
+protected:
+    std::filesystem::path Output() const { return dir_.Path() / "out.csv"; }
+    std::filesystem::path Journal() const { return JournalPathFor(Output()); }
+
+    // A journal with a head and two records.
+    void WriteTwoRecords()
+    {
+        JournalWriter writer;
+        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {}));
+        ASSERT_TRUE(writer.Append(Record(0, 300, 2)));
+        ASSERT_TRUE(writer.Append(Record(1, 700, 5)));
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(RunJournalTest, ReadsBackWhatWasWritten)
+{
+    WriteTwoRecords();
+    const std::optional<RunJournal> journal = ReadJournal(Output());
+    ASSERT_TRUE(journal);
+    const HarvestJob expected = SampleJob(Output());
+    EXPECT_EQ(journal->programVersion, ProgramVersion());
+    EXPECT_EQ(journal->job.sSavePath, Output());
+    EXPECT_EQ(journal->job.sItemList, expected.sItemList);
+    EXPECT_EQ(journal->job.nodeTexts, expected.nodeTexts);
+    EXPECT_EQ(journal->job.chkOpt1, expected.chkOpt1);
+    EXPECT_EQ(journal->job.sortIndex, expected.sortIndex);
+    EXPECT_EQ(journal->job.uniqueRows, expected.uniqueRows);
+    EXPECT_EQ(journal->job.shardNumber, expected.shardNumber);
+    EXPECT_EQ(journal->job.shardCount, expected.shardCount);
+    EXPECT_EQ(journal->job.area.cmbAreaIndex, expected.area.cmbAreaIndex);
+    EXPECT_EQ(journal->job.area.prefectureName, expected.area.prefectureName);
+    ASSERT_EQ(journal->job.area.ticked.size(), 2u);
+    EXPECT_EQ(journal->job.area.ticked[1].position, 4);
+    EXPECT_EQ(journal->job.area.ticked[1].text, Sjis("新宿区"));
+    EXPECT_EQ(journal->areaLines, (std::vector<std::string>{"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}));
+    ASSERT_EQ(journal->done.size(), 2u);
+    EXPECT_EQ(journal->done[1].pairIndex, 1u);
+    EXPECT_EQ(journal->done[1].csvBytes, 700u);
+    EXPECT_EQ(journal->done[1].rows, 5);
+    EXPECT_EQ(journal->done[1].unanswered.placeDetail, 1);
+}
+
+TEST_F(RunJournalTest, NoJournalIsNone)
+{
+    EXPECT_FALSE(ReadJournal(Output()));
+}
+
+// Whatever a crash or a power loss leaves at the end, the records before it stand.
+TEST_F(RunJournalTest, DamagedTailEndsTheRecords)
+{
+    struct Row {
+        const char* name;
+        std::size_t cutFromEnd;  // bytes of the file taken away
+        std::string appended;    // then these added
+        std::size_t records;
+    };
+    const Row rows[] = {
+        {"Whole", 0, "", 2},
+        {"LastLineWithoutItsEnd", 1, "", 1},
+        {"HalfALine", 12, "", 1},
+        {"GarbageAfter", 0, std::string(20, '\0'), 2},
+        {"BadChecksum", 0, "pair 2 900 6 0 0 0 0 0123456789abcdef\n", 2},
+        {"LineThatIsNoRecord", 0, "hello\n", 2},
+    };
+    for (const Row& row : rows) {
+        WriteTwoRecords();
+        std::string bytes = ReadFileBytes(Journal());
+        bytes.resize(bytes.size() - row.cutFromEnd);
+        WriteFileBytes(Journal(), bytes + row.appended);
+        const std::optional<RunJournal> journal = ReadJournal(Output());
+        ASSERT_TRUE(journal) << row.name;
+        EXPECT_EQ(journal->done.size(), row.records) << row.name;
+    }
+}
+
+TEST_F(RunJournalTest, DamagedHeadIsAnError)
+{
+    WriteTwoRecords();
+    std::string bytes = ReadFileBytes(Journal());
+    for (const std::size_t at : {std::size_t{3}, bytes.find("job") + 5, bytes.find("begin")}) {
+        std::string damaged = bytes;
+        damaged[at] = damaged[at] == 'x' ? 'y' : 'x';
+        WriteFileBytes(Journal(), damaged);
+        EXPECT_THROW(ReadJournal(Output()), JournalError) << at;
+    }
+    WriteFileBytes(Journal(), bytes.substr(0, bytes.find("begin")));
+    EXPECT_THROW(ReadJournal(Output()), JournalError);
+}
+
+TEST_F(RunJournalTest, ResumeProblems)
+{
+    WriteTwoRecords();
+    RunJournal journal = *ReadJournal(Output());
+    EXPECT_NE(ResumeProblem(journal).find("見つからない"), std::string::npos);
+    WriteFileBytes(Output(), std::string(699, 'x'));
+    EXPECT_NE(ResumeProblem(journal).find("短い"), std::string::npos);
+    WriteFileBytes(Output(), std::string(700, 'x'));
+    EXPECT_EQ(ResumeProblem(journal), "");
+    journal.programVersion = "0.0.1";
+    EXPECT_NE(ResumeProblem(journal).find("0.0.1"), std::string::npos);
+}
+
+TEST_F(RunJournalTest, LastRunIsTheOneWhoseJournalIsThere)
+{
+    const std::filesystem::path settings = dir_.Path() / "lmp.ini";
+    EXPECT_FALSE(InterruptedLastRun(settings));
+    ASSERT_TRUE(RecordLastRun(settings, Output()));
+    EXPECT_FALSE(InterruptedLastRun(settings)); // no journal yet
+    WriteTwoRecords();
+    EXPECT_EQ(InterruptedLastRun(settings), Output());
+    JournalWriter finished;
+    ASSERT_TRUE(finished.Begin(SampleJob(Output()), {}, {}));
+    finished.Remove();
+    EXPECT_FALSE(InterruptedLastRun(settings));
+}
+
+} // namespace
+} // namespace lumio
