@@ -16,6 +16,11 @@ void RunWindow::InitProgress(int maximum)
     Record("init " + std::to_string(maximum));
 }
 
+void RunWindow::ResumeProgress(int position)
+{
+    Record("resume " + std::to_string(position));
+}
+
 void RunWindow::StepProgress()
 {
     Record("step");

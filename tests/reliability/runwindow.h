@@ -23,10 +23,11 @@ public:
     std::vector<std::string> LoadAreaList(const AreaSelection& selection) override;
     void InitProgress(int maximum) override;
     void StepProgress() override;
+    void ResumeProgress(int position) override;
     void ShowStatus(const std::string& caption) override;
     void NotifyDone(const RunOutcome& outcome) override;
 
-    // "areas", "init N", "step", "status <caption in UTF-8>", "done"
+    // "areas", "init N", "resume N", "step", "status <caption in UTF-8>", "done"
     const std::vector<std::string>& Calls() const { return calls_; }
     std::vector<std::string> Statuses() const;
     const std::vector<RunOutcome>& Outcomes() const { return outcomes_; }

@@ -1,0 +1,166 @@
+// Runs that are interrupted anywhere and continued from their journal end with the very
+// file of a run that was never interrupted; a finished run leaves no journal.
+#include "engine/resumejob.h"
+#include "engine/runjournal.h"
+#include "placesite.h"
+#include "runwindow.h"
+#include "tempdir.h"
+#include "wholerun.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace lumio {
+namespace {
+
+using test::StopPlan;
+using test::WholeRunResult;
+
+constexpr long kTestTimeoutMs = 60000;
+// Two cities, two categories, two places a search: 4 pairs, 8 places.
+constexpr test::SiteShape kShape{2, 2, 2};
+constexpr unsigned kSeeds = 60;
+
+class ResumeRun : public testing::Test {
+protected:
+    ResumeRun() : site_(kShape) { site_.Install(service_); }
+
+    std::filesystem::path Output() const { return dir_ / "out.csv"; }
+
+    WholeRunResult Run(const HarvestJob& job, StopPlan stop = {})
+    {
+        const test::RunServices services =
+            test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
+        return test::RunWhole(job, site_.AreaLines(), services.deps, stop);
+    }
+
+    WholeRunResult Resume()
+    {
+        const std::optional<RunJournal> journal = ReadJournal(Output());
+        EXPECT_TRUE(journal);
+        if (!journal)
+            return {};
+        EXPECT_EQ(ResumeProblem(*journal), "");
+        return Run(JobToContinue(*journal));
+    }
+
+    test::TempDir dir_;
+    test::PlaceSite site_;
+    test::FakeService service_;
+};
+
+TEST_F(ResumeRun, AFinishedRunLeavesNoJournal)
+{
+    const WholeRunResult full = Run(site_.Job(Output()));
+    ASSERT_EQ(full.csv.rows.size(), static_cast<std::size_t>(site_.PlaceCount()));
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(Output())));
+    EXPECT_TRUE(full.outcomes[0].account.complete);
+    EXPECT_FALSE(full.outcomes[0].account.resumable);
+    EXPECT_EQ(full.outcomes[0].account.pairsDone, 4);
+    EXPECT_EQ(full.outcomes[0].account.rowsInFile, site_.PlaceCount());
+}
+
+// Stopped after any window step or any request, with what a kill could leave besides (half
+// a row after the last whole one, a journal line cut short), then continued.
+TEST_F(ResumeRun, EveryInterruptionEndsInTheSameFile)
+{
+    const WholeRunResult full = Run(site_.Job(Output()));
+    const std::size_t windowSteps = full.calls.size();
+    const std::size_t requests = full.requests;
+
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        StopPlan stop;
+        stop.kind = seed % 2 == 0 ? StopPlan::Kind::AfterWindowSteps : StopPlan::Kind::AfterRequests;
+        stop.count = 1 + random() % (stop.kind == StopPlan::Kind::AfterRequests ? requests : windowSteps - 1);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+
+        const WholeRunResult stopped = Run(site_.Job(Output()), stop);
+        ASSERT_FALSE(stopped.outcomes.empty());
+        if (!std::filesystem::exists(JournalPathFor(Output())))
+            continue; // the stop came after the last pair had ended: nothing to continue
+        EXPECT_TRUE(stopped.outcomes[0].account.resumable);
+        if (seed % 3 == 0)
+            test::WriteFileBytes(Output(), stopped.csvBytes + "\"half a row");
+        if (seed % 5 == 0) {
+            const std::string journal = test::ReadFileBytes(JournalPathFor(Output()));
+            test::WriteFileBytes(JournalPathFor(Output()), journal + "pair 9 1");
+        }
+
+        const WholeRunResult resumed = Resume();
+        ASSERT_EQ(resumed.outcomes.size(), 1u);
+        EXPECT_TRUE(resumed.outcomes[0].account.resumed);
+        EXPECT_TRUE(resumed.outcomes[0].account.complete);
+        EXPECT_EQ(resumed.csvBytes, full.csvBytes);
+        EXPECT_FALSE(std::filesystem::exists(JournalPathFor(Output())));
+        if (HasFailure())
+            break;
+    }
+}
+
+// The continued run counts on from where the first one ended, and fetches the home page
+// at its own first search.
+TEST_F(ResumeRun, ProgressCountsOnAndTheHomePageComesFirst)
+{
+    StopPlan stop;
+    stop.kind = StopPlan::Kind::AfterWindowSteps;
+    // areas, init, then step + status + status for each place: stop in the third pair.
+    const WholeRunResult full = Run(site_.Job(Output()));
+    std::size_t steps = 0;
+    for (std::size_t k = 0, pairs = 0; k < full.calls.size(); ++k) {
+        if (full.calls[k] == "step" && ++pairs == 3) {
+            steps = k + 1;
+            break;
+        }
+    }
+    ASSERT_GT(steps, 0u);
+    stop.count = steps;
+    Run(site_.Job(Output()), stop);
+    service_.ClearRequests();
+
+    const WholeRunResult resumed = Resume();
+
+    ASSERT_GE(resumed.calls.size(), 3u);
+    EXPECT_EQ(resumed.calls[0], "init 4");
+    EXPECT_EQ(resumed.calls[1], "resume 2");
+    EXPECT_EQ(resumed.outcomes[0].account.pairsDone, 4);
+    const std::vector<test::RecordedRequest> requests = service_.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path, "/");
+    EXPECT_EQ(resumed.csvBytes, full.csvBytes);
+}
+
+TEST_F(ResumeRun, ASecondRunOnTheSameFileIsRefusedAndTouchesNothing)
+{
+    const WholeRunResult full = Run(site_.Job(Output()));
+    StopPlan stop;
+    stop.kind = StopPlan::Kind::AfterRequests;
+    stop.count = 5;
+    // The first run holds the file while the second one tries.
+    WholeRunResult second;
+    std::size_t made = 0;
+    test::RunServices services =
+        test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
+    const DownloadFn download = services.deps.download;
+    services.deps.download = [&](const std::string& url, const std::filesystem::path& file) {
+        if (++made == 3) {
+            const std::string before = test::ReadFileBytes(Output());
+            second = test::RunWhole(site_.Job(Output()), site_.AreaLines(),
+                                    test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp2.dat",
+                                                          kTestTimeoutMs)
+                                        .deps);
+            EXPECT_EQ(test::ReadFileBytes(Output()), before);
+        }
+        return download(url, file);
+    };
+    const WholeRunResult first = test::RunWhole(site_.Job(Output()), site_.AreaLines(), services.deps);
+
+    ASSERT_EQ(second.outcomes.size(), 1u);
+    EXPECT_EQ(second.outcomes[0].failure, RunFailure::OutputInUse);
+    EXPECT_NE(second.outcomes[0].failureMessage.find(Output().string()), std::string::npos);
+    EXPECT_EQ(first.csvBytes, full.csvBytes);
+}
+
+} // namespace
+} // namespace lumio
