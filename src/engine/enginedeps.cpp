@@ -1,11 +1,13 @@
 #include "enginedeps.h"
 
+#include "common/apppaths.h"
 #include "common/download.h"
 #include "common/exepath.h"
 
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <unistd.h>
 
 namespace lumio {
 
@@ -36,7 +38,7 @@ EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesy
 
 std::filesystem::path DefaultScratchFile()
 {
-    return ExecutableDir() / "db" / "tmp.dat";
+    return ScratchFile(AppPathsFor(ExecutableDir()), getpid());
 }
 
 std::string LocalDateYyyymmdd()
