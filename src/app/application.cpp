@@ -3,18 +3,36 @@
 #include "app/qt_window_shell.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include <exception>
 
+// The resource of a static library is registered by hand; outside any namespace, as Qt asks.
+static void RegisterIconResource()
+{
+    Q_INIT_RESOURCE(lumiomap);
+}
+
 namespace lumio {
+
+QIcon ProgramIcon()
+{
+    RegisterIconResource();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/lumiomap-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("lumiomap"));
     // No display name: Qt would append it to every caption, "Error" boxes included.
     setDesktopFileName(QStringLiteral("lumiomap"));
+    // The same picture as the installed theme icon the desktop file names.
+    setWindowIcon(ProgramIcon());
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                       QStringLiteral("Noto Sans CJK JP")});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 namespace lumio {
 
@@ -14,6 +15,9 @@ public:
     // message loop goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's icon in every size it is drawn at (title bar, task switcher, dock).
+QIcon ProgramIcon();
 
 // Loads qtbase_ja from Qt's translations folder; false when it is not installed.
 bool InstallJapaneseTranslation(QApplication& app);

@@ -7,6 +7,7 @@
 // (the clear button).
 #pragma once
 
+#include "common/apppaths.h"
 #include "engine/enginedeps.h"
 #include "engine/harvestjob.h"
 #include "engine/harvestwindow.h"
@@ -48,16 +49,12 @@ using EngineDepsFactory =
 // Posted by FormShow so that the database check runs once the window is on screen.
 inline constexpr QEvent::Type WM_AFTERSHOW = static_cast<QEvent::Type>(QEvent::User + 124);
 
-// Relative to the program's folder.
-inline constexpr char kDatabaseFile[] = "db/lmp_data.db";
-inline constexpr char sIniFile[] = "db/lmp.ini";
-
 class TFrmMain : public QWidget {
     Q_OBJECT
 
 public:
     // `programDir` is the folder the program's own files are relative to (the
-    // executable's folder in production).
+    // executable's folder in production); AppPathsFor decides where the user's are.
     TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
@@ -189,6 +186,7 @@ private:
 
     IWindowShell& shell_;
     std::filesystem::path programDir_;
+    AppPaths paths_;
     std::unique_ptr<RefDatabase> database_;
     std::vector<QTreeWidgetItem*> nodes_;
     // Non-zero while the program itself changes tick boxes, so that only the user's own

@@ -19,7 +19,8 @@ namespace lumio {
 TFrmMain* FrmMain = nullptr;
 
 TFrmMain::TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent)
-    : QWidget(parent), shell_(shell), programDir_(std::move(programDir))
+    : QWidget(parent), shell_(shell), programDir_(std::move(programDir)),
+      paths_(AppPathsFor(programDir_))
 {
     setObjectName(QStringLiteral("FrmMain"));
     CreateControls();
@@ -36,7 +37,7 @@ void TFrmMain::FormCreate()
 {
     bTaskbar = InitializeTaskbarAPI();
     std::error_code ec;
-    bDbExists = std::filesystem::is_regular_file(programDir_ / kDatabaseFile, ec);
+    bDbExists = std::filesystem::is_regular_file(paths_.databaseFile, ec);
     if (!bDbExists)
         return; // WMAfterShow reports it
     // An error opening the database or reading the categories is shown, and start-up
@@ -47,7 +48,7 @@ void TFrmMain::FormCreate()
 RefDatabase& TFrmMain::Database()
 {
     if (!database_)
-        database_ = RefDatabase::Open(programDir_ / kDatabaseFile);
+        database_ = RefDatabase::Open(paths_.databaseFile);
     return *database_;
 }
 

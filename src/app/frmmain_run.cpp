@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <system_error>
+#include <unistd.h>
 
 namespace lumio {
 namespace {
@@ -88,7 +89,7 @@ void TFrmMain::btnActionClick()
     if (!missingKey.empty()) {
         shell_.ShowMessage(this, {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
                                                  "管理者に確認してください。")
-                                      .arg(QString::fromLatin1(sIniFile), QString::fromStdString(missingKey)),
+                                      .arg(QString::fromStdString(SettingsPath().string()), QString::fromStdString(missingKey)),
                                   QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
         return;
     }
@@ -122,7 +123,7 @@ void TFrmMain::btnActionClick()
     repaint();
 
     const ServiceOrigins origins = OriginsOf(hosts);
-    const std::filesystem::path scratchFile = programDir_ / "db" / "tmp.dat";
+    const std::filesystem::path scratchFile = ScratchFile(paths_, getpid());
     EngineDeps deps = engineDepsFactory_ ? engineDepsFactory_(origins, scratchFile)
                                          : ProductionEngineDeps(origins, scratchFile);
 

@@ -27,7 +27,7 @@ bool TickAt(const std::string& ticks, int k)
 
 std::filesystem::path TFrmMain::SettingsPath() const
 {
-    return programDir_ / sIniFile;
+    return paths_.settingsFile;
 }
 
 void TFrmMain::LoadSettings()

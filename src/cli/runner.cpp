@@ -3,12 +3,14 @@
 #include "consolewindow.h"
 #include "engine/tmythread.h"
 #include "runnerconfig.h"
+#include "common/apppaths.h"
 #include "common/servicehosts.h"
 
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <memory>
+#include <unistd.h>
 
 namespace lumio {
 
@@ -83,12 +85,15 @@ std::string RunnerHelpText()
 {
     return "使い方: lumiomap-harvest 出力ファイル.csv\n"
            "\n"
-           "lumiomap の画面で最後に保存した選択（db/lmp.ini の [Config]: Area, SelArea,\n"
+           "lumiomap の画面で最後に保存した選択（設定ファイル lmp.ini の [Config]: Area, SelArea,\n"
            "Category, Sort, Option1）で情報を取得し、画面から実行したときと同じ CSV\n"
            "（コードページ 932、CR LF）を出力ファイルに書き込みます。SelArea が空のときは\n"
            "一覧のすべての地域、Category はチェックされた小分類だけが対象です。\n"
-           "接続先は db/lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost,\n"
-           "PostalHost）、参照データは db/lmp_data.db です（どちらも実行ファイルのフォルダ）。\n"
+           "接続先は lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost,\n"
+           "PostalHost）、参照データは実行ファイルのフォルダの db/lmp_data.db です。\n"
+           "lmp.ini は、実行ファイルのフォルダの db/ に書き込めるときはその中に、書き込めない\n"
+           "とき（インストールした場合）は $XDG_CONFIG_HOME/lumiomap/（既定は\n"
+           "~/.config/lumiomap/）にあります。\n"
            "\n"
            "進行状況は標準エラー出力に UTF-8 で表示します（処理済み/全体の組み合わせ数と\n"
            "画面と同じ状況表示、最後に書き込んだ行数と経過時間）。\n"
@@ -118,9 +123,9 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
         return kExitConfigError;
     }
     const std::filesystem::path outputFile = std::filesystem::absolute(args[0]);
-    const std::filesystem::path dbDir = programDir / "db";
-    const std::filesystem::path iniFile = dbDir / "lmp.ini";
-    const std::filesystem::path databaseFile = dbDir / "lmp_data.db";
+    const AppPaths paths = AppPathsFor(programDir);
+    const std::filesystem::path& iniFile = paths.settingsFile;
+    const std::filesystem::path& databaseFile = paths.databaseFile;
 
     const ServiceHosts hosts = LoadServiceHosts(iniFile);
     const std::string missingKey = MissingServiceKey(hosts);
@@ -144,7 +149,7 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     ConsoleWindow window(*database, err);
     const auto started = std::chrono::steady_clock::now();
     {
-        TMyThread worker(std::move(job), window, ProductionEngineDeps(OriginsOf(hosts), dbDir / "tmp.dat"));
+        TMyThread worker(std::move(job), window, ProductionEngineDeps(OriginsOf(hosts), ScratchFile(paths, getpid())));
         RunUntilDone(worker, window, err);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;

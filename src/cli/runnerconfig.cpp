@@ -67,7 +67,7 @@ HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& datab
     job.sortIndex = ReadProfileInt(iniFile, "Config", "Sort", 0);
     job.area = RestoreAreaSelection(iniFile, database);
     if (job.area.ticked.empty())
-        throw RunnerConfigError("取得する地域が選択されていません（db/lmp.ini の Area と SelArea）。");
+        throw RunnerConfigError("取得する地域が選択されていません（lmp.ini の Area と SelArea）。");
 
     const std::vector<CategoryNode> nodes = BuildCategoryNodes(database.QueryCategories());
     const std::string category = ReadProfileString(iniFile, "Config", "Category", "");
@@ -79,7 +79,7 @@ HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& datab
         job.sItemList = BuildCategoryIndexList(nodes, ticks);
     }
     if (job.sItemList.empty())
-        throw RunnerConfigError("取得する業種が選択されていません（db/lmp.ini の Category）。");
+        throw RunnerConfigError("取得する業種が選択されていません（lmp.ini の Category）。");
     job.nodeTexts.reserve(nodes.size());
     for (const CategoryNode& node : nodes)
         job.nodeTexts.push_back(node.text);

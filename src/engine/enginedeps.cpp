@@ -1,5 +1,6 @@
 #include "enginedeps.h"
 
+#include "common/apppaths.h"
 #include "common/download.h"
 #include "common/exepath.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <unistd.h>
 
 namespace lumio {
 
@@ -44,7 +46,7 @@ EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesy
 
 std::filesystem::path DefaultScratchFile()
 {
-    return ExecutableDir() / "db" / "tmp.dat";
+    return ScratchFile(AppPathsFor(ExecutableDir()), getpid());
 }
 
 std::string LocalDateYyyymmdd()

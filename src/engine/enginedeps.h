@@ -42,7 +42,7 @@ inline constexpr long kDownloadTimeoutMs = 120000;
 
 struct EngineDeps {
     ServiceOrigins origins;
-    std::filesystem::path scratchFile;  // the executable's folder + "db/tmp.dat" in production
+    std::filesystem::path scratchFile;  // ScratchFile() of the program's paths in production
     DownloadFn download;
     WaitFn wait;
     TodayFn today;
@@ -57,7 +57,7 @@ struct EngineDeps {
 EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                                 long timeoutMs = kDownloadTimeoutMs);
 
-// The default scratch file: the executable's folder followed by "db/tmp.dat".
+// This process's scratch file for the program in the executable's folder (see ScratchFile).
 std::filesystem::path DefaultScratchFile();
 
 // "yyyymmdd" of the local date now.

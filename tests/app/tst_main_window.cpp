@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -150,6 +152,17 @@ private Q_SLOTS:
     {
         QVERIFY(InstallJapaneseTranslation(*qApp));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
+    }
+
+    void programIconHasEverySizeTheDocksDraw()
+    {
+        const QIcon icon = ProgramIcon();
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            // The picture's centre is drawn, not transparent.
+            QVERIFY2(qAlpha(picture.pixel(size / 2, size / 2)) == 255, qPrintable(QString::number(size)));
+        }
     }
 
     void missingDatabaseIsReportedAndEndsWithoutSettings()

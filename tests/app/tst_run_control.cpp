@@ -106,7 +106,9 @@ private Q_SLOTS:
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("設定エラー"));
         QVERIFY2(run.window.shell.messages.front().text.contains(key), qPrintable(run.window.shell.messages.front().text));
-        QVERIFY(run.window.shell.messages.front().text.contains(QStringLiteral("db/lmp.ini")));
+        // The program folder of the test is writable: the file used is its db/lmp.ini.
+        const QString settingsFile = QString::fromStdString((w.ProgramDir() / "db" / "lmp.ini").string());
+        QVERIFY(run.window.shell.messages.front().text.contains(settingsFile));
         QVERIFY(run.window.shell.saveDialogs.empty());
         QCOMPARE(ReadFileBytes(path.toStdString()), std::string("kept"));
         QVERIFY(!w.MyThread);

@@ -69,6 +69,15 @@ protected:
         return lines;
     }
 
+    // Files of the db/ folder whose names are those of a scratch file.
+    int ScratchFilesLeft() const
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "db"))
+            count += entry.path().filename().string().starts_with("tmp") ? 1 : 0;
+        return count;
+    }
+
     RunnerFolder folder_{LUMIO_HARVEST_EXE};
     FakeService service_;
 };
@@ -91,7 +100,7 @@ TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
     EXPECT_NE(searches[1].query.find("&query=%E6%9D%B1%E4%BA%AC%E9%83%BD%E4%B8%AD%E5%A4%AE%E5%8C%BA+"), std::string::npos);
     EXPECT_NE(result.err.find("[2/2] 東京都中央区 - ラーメン : 2/2件 取得中"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("書き込んだ行数: 4"), std::string::npos) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "db" / "tmp.dat"));
+    EXPECT_EQ(ScratchFilesLeft(), 0);
 }
 
 TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
@@ -99,9 +108,13 @@ TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
     ServePlaces();
     WriteSettings("Area=0\r\nSelArea=10\r\nCategory=011\r\n");
     std::atomic<pid_t> child{-1};
+    std::atomic<bool> ownScratchFileInUse{false};
     // The user presses Ctrl+C while the second place of the first search is fetched.
     const std::string detail = Fixture("detail_small.html");
-    service_.Handle("/v3/place/G2", [&child, detail](const test::RecordedRequest&) {
+    const std::filesystem::path dbDir = folder_ / "db";
+    service_.Handle("/v3/place/G2", [&, detail](const test::RecordedRequest&) {
+        // The earlier replies went through the process's own scratch file.
+        ownScratchFileInUse = std::filesystem::exists(dbDir / ("tmp-" + std::to_string(child.load()) + ".dat"));
         kill(child.load(), SIGINT);
         return FakeReply::Text(detail);
     });
@@ -110,6 +123,8 @@ TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
     const RunnerResult result = folder_.Wait(child);
 
     EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_TRUE(ownScratchFileInUse);
+    EXPECT_EQ(ScratchFilesLeft(), 0);
     const std::string csv = ReadFileBytes(folder_ / "out.csv");
     const std::vector<std::string> lines = ExpectedLines();
     // The place being fetched is still written, with what was gathered before the stop

@@ -57,14 +57,14 @@ std::uint16_t BoundPort(int fd)
 
 } // namespace
 
-FakeService::FakeService()
+FakeService::FakeService(std::uint16_t port)
 {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0)
         ThrowSystemError("socket");
     int on = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address = Loopback(0);
+    sockaddr_in address = Loopback(port);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(listenFd_, 128) != 0) {
         int error = errno;

@@ -35,7 +35,8 @@ class FakeService {
 public:
     using Handler = std::function<FakeReply(const RecordedRequest&)>;
 
-    FakeService();
+    // Port 0: a free port the system picks.
+    explicit FakeService(std::uint16_t port = 0);
     ~FakeService();
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
