@@ -3,6 +3,7 @@
 #include "common/textops.h"
 #include "refdb/refdb.h"
 #include "searchparams.h"
+#include "statustext.h"
 
 
 namespace lumio {
@@ -76,6 +77,13 @@ void HarvestRun::WriteRow(const PlaceRow& row)
     completeBytes_ = fpCsv_.tellp();
     ++outcome_.rowsWritten;
     iFound_.store(1);
+    window_.ShowCounts({iShopNo_, iShopMax_, outcome_.rowsWritten});
+}
+
+void HarvestRun::ShowPlaceStatus()
+{
+    window_.ShowCounts({iShopNo_, iShopMax_, outcome_.rowsWritten});
+    window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
 }
 
 void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, const std::string& suffix)

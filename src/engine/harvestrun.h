@@ -47,6 +47,8 @@ private:
     // The stop request, or a write that failed: either ends the walk.
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_; }
     void Fail(RunFailure failure, std::string message);
+    // The status line of the current place and the counters behind it.
+    void ShowPlaceStatus();
 
     const HarvestJob& job_;
     HarvestWindow& window_;

@@ -34,6 +34,14 @@ struct RunOutcome {
     std::string failureMessage;
 };
 
+// The numbers behind the status line: place `place` of the `places` the current search
+// listed, and the rows written so far.
+struct RunCounts {
+    int place = 0;
+    int places = 0;
+    int rows = 0;
+};
+
 class HarvestWindow {
 public:
     virtual ~HarvestWindow() = default;
@@ -48,6 +56,9 @@ public:
     // The status line's caption, code page 932, composed by the engine:
     // sStatus + " : " + iShopNo + "/" + iShopMax + "件 取得中" (see ComposeStatusText).
     virtual void ShowStatus(const std::string& caption) = 0;
+    // The counters changed (after each status line and each row written). Only displays
+    // that show them apart need it (the runner's bar and JSON lines); the window does not.
+    virtual void ShowCounts(const RunCounts& /*counts*/) {}
     // The run is over (bRunning is already false). This is the worker's last call;
     // do not destroy the TMyThread from inside it (its destructor joins the worker):
     // release it afterwards, e.g. from a queued call.

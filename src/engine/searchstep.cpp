@@ -57,14 +57,14 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     const SearchReply reply = ParseSearchReply(FirstLine(lines), [this] { return stopRequested_.load(); });
     iShopMax_ = reply.gidCount;
     if (iShopMax_ == 0 || stopRequested_.load()) {
-        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        ShowPlaceStatus();
         return;
     }
     for (const SearchRecord& record : reply.records) {
         if (ShouldEnd())
             return;
         ++iShopNo_;
-        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        ShowPlaceStatus();
         if (!record.gid.empty())
             FetchPlaceDetail(record.gid, record.row);
     }

@@ -1,0 +1,235 @@
+#include "runneroptions.h"
+
+#include <charconv>
+#include <functional>
+
+namespace lumio {
+namespace {
+
+using ApplyFn = std::function<void(RunnerOptions&, const std::string&)>;
+
+struct OptionEntry {
+    OptionDescription text;
+    ApplyFn apply;
+};
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<int> WholeNumber(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+[[noreturn]] void Refuse(const std::string& message)
+{
+    throw RunnerUsageError(message);
+}
+
+std::vector<std::string> NonEmptyList(const std::string& option, const std::string& value)
+{
+    std::vector<std::string> names = SplitNameList(value);
+    if (names.empty())
+        Refuse(option + " に名前がありません。");
+    return names;
+}
+
+void ApplySort(RunnerOptions& options, const std::string& value)
+{
+    const std::optional<int> sort = WholeNumber(value);
+    if (!sort || *sort < 0 || *sort > 3)
+        Refuse("--sort は 0 から 3 の数で指定してください: " + value);
+    options.sortIndex = sort;
+}
+
+void ApplyCities(RunnerOptions& options, const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    const std::string_view prefecture = TrimBlanks(std::string_view(value).substr(0, colon));
+    if (colon == std::string::npos || prefecture.empty())
+        Refuse("--cities には「都道府県:市区町村,…」の形で都道府県を指定してください: " + value);
+    options.cities = CitiesArgument{std::string(prefecture), NonEmptyList("--cities", value.substr(colon + 1))};
+}
+
+void ApplyShard(RunnerOptions& options, const std::string& value)
+{
+    const std::size_t slash = value.find('/');
+    const std::optional<int> number = WholeNumber(std::string_view(value).substr(0, slash));
+    const std::optional<int> count =
+        slash == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(slash + 1));
+    if (!number || !count || *count < 1 || *number < 1 || *number > *count)
+        Refuse("--shard は K/N（1 ≦ K ≦ N）で指定してください: " + value);
+    options.shardNumber = *number;
+    options.shardCount = *count;
+}
+
+void ApplyProgress(RunnerOptions& options, const std::string& value)
+{
+    static const std::pair<std::string_view, ProgressMode> kModes[] = {
+        {"auto", ProgressMode::Auto}, {"bar", ProgressMode::Bar}, {"lines", ProgressMode::Lines}, {"json", ProgressMode::Json}};
+    for (const auto& [name, mode] : kModes) {
+        if (value == name) {
+            options.progress = mode;
+            return;
+        }
+    }
+    Refuse("--progress は auto, bar, lines, json のいずれかです: " + value);
+}
+
+ApplyFn Command(RunnerCommand command)
+{
+    return [command](RunnerOptions& options, const std::string&) { options.command = command; };
+}
+
+const std::vector<OptionEntry>& OptionEntries()
+{
+    static const std::vector<OptionEntry> kEntries = {
+        {{"--prefectures", "LIST", "これらの都道府県のすべての市区町村（画面の都道府県一覧）。LIST はカンマ区切りの名前"},
+         [](RunnerOptions& o, const std::string& v) { o.prefectures = NonEmptyList("--prefectures", v); }},
+        {{"--cities", "PREF:LIST", "ひとつの都道府県のこれらの市区町村（画面の市区町村一覧）。例: 東京都:千代田区,新宿区"},
+         ApplyCities},
+        {{"--categories", "LIST", "小分類の名前。中分類の名前はその小分類すべて。同名のときは 中分類/小分類"},
+         [](RunnerOptions& o, const std::string& v) { o.categories = NonEmptyList("--categories", v); }},
+        {{"--sort", "N", "並び順 0～3（画面の並び順の一覧の位置）"}, ApplySort},
+        {{"--paypay", "", "PayPay 支払いのできる店舗だけ"}, [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
+        {{"--unique", "", "同じ店舗は 1 行だけ"}, [](RunnerOptions& o, const std::string&) { o.uniqueRows = true; }},
+        {{"--settings", "FILE", "[Service]（と保存された選択）を db/lmp.ini の代わりに FILE から読む"},
+         [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
+        {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"}, [](RunnerOptions& o, const std::string&) { o.resume = true; }},
+        {{"--report", "FILE.json", "実行の記録を FILE.json に書き込む"},
+         [](RunnerOptions& o, const std::string& v) { o.reportFile = v; }},
+        {{"--shard", "K/N", "組み合わせの一覧を N 個に分けた K 番目（1 から）だけを取得する"}, ApplyShard},
+        {{"--progress", "auto|bar|lines|json", "進行状況の表示（auto: 端末なら bar、そうでなければ lines）"}, ApplyProgress},
+        {{"--dry-run", "", "組み合わせを取得順に一覧し、その数を表示する（通信もファイルもなし）"},
+         [](RunnerOptions& o, const std::string&) { o.dryRun = true; }},
+        {{"--list-prefectures", "", "都道府県の名前を一覧する"}, Command(RunnerCommand::ListPrefectures)},
+        {{"--list-cities", "PREF", "都道府県 PREF の市区町村の名前を一覧する"},
+         [](RunnerOptions& o, const std::string& v) {
+             o.command = RunnerCommand::ListCities;
+             o.listedPrefecture = std::string(TrimBlanks(v));
+         }},
+        {{"--list-categories", "", "業種の分類を木の形で一覧する"}, Command(RunnerCommand::ListCategories)},
+        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を順につなげる"}, Command(RunnerCommand::Merge)},
+        {{"--version", "", "版数を表示する"}, Command(RunnerCommand::Version)},
+        {{"--help", "", "この説明を表示する"}, Command(RunnerCommand::Help)},
+    };
+    return kEntries;
+}
+
+const OptionEntry* FindEntry(std::string_view name)
+{
+    if (name == "-h")
+        name = "--help";
+    for (const OptionEntry& entry : OptionEntries()) {
+        if (entry.text.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The command line must name what the command works on, and nothing more.
+void CheckOperands(RunnerOptions& options, const std::vector<std::string>& operands)
+{
+    switch (options.command) {
+    case RunnerCommand::Help:
+    case RunnerCommand::Version:
+        return;
+    case RunnerCommand::ListPrefectures:
+    case RunnerCommand::ListCities:
+    case RunnerCommand::ListCategories:
+        if (!operands.empty())
+            Refuse("一覧の表示には出力ファイルを指定しません: " + operands.front());
+        return;
+    case RunnerCommand::Merge:
+        if (operands.size() < 2)
+            Refuse("--merge には出力ファイルと 1 つ以上の CSV ファイルを指定してください。");
+        options.outputFile = operands.front();
+        options.mergeParts.assign(operands.begin() + 1, operands.end());
+        return;
+    case RunnerCommand::Harvest:
+        break;
+    }
+    if (operands.size() != 1 || operands.front().empty())
+        Refuse("出力ファイルを 1 つ指定してください。");
+    options.outputFile = operands.front();
+    if (!options.prefectures.empty() && options.cities)
+        Refuse("--prefectures と --cities は同時に指定できません。");
+    const bool areas = !options.prefectures.empty() || options.cities.has_value();
+    if (areas != !options.categories.empty())
+        Refuse(areas ? "--categories で業種を指定してください（地域と業種の両方が必要です）。"
+                     : "--prefectures か --cities で地域を指定してください（地域と業種の両方が必要です）。");
+}
+
+} // namespace
+
+std::vector<std::string> SplitNameList(std::string_view list)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string_view name = TrimBlanks(list.substr(start, comma - start));
+        if (!name.empty())
+            names.emplace_back(name);
+        start = comma + 1;
+    }
+    return names;
+}
+
+std::vector<OptionDescription> RunnerOptionTable()
+{
+    std::vector<OptionDescription> table;
+    for (const OptionEntry& entry : OptionEntries())
+        table.push_back(entry.text);
+    return table;
+}
+
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
+{
+    RunnerOptions options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionEntry* entry = FindEntry(name);
+        if (!entry)
+            Refuse("知らないオプションです: " + name);
+        const bool takesValue = !entry->text.valueName.empty();
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!takesValue)
+                Refuse(name + " は値をとりません。");
+            value = arg.substr(equals + 1);
+        } else if (takesValue) {
+            if (k + 1 >= args.size())
+                Refuse(name + " には " + std::string(entry->text.valueName) + " を指定してください。");
+            value = args[++k];
+        }
+        entry->apply(options, value);
+    }
+    CheckOperands(options, operands);
+    return options;
+}
+
+} // namespace lumio
