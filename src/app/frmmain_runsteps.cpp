@@ -2,7 +2,7 @@
 // dock's), the status line and the end of the run.
 #include "app/frmmain.h"
 
-#include "app/remainingtime.h"
+#include "engine/remainingtime.h"
 #include "engine/arealist.h"
 #include "platform/taskbar.h"
 
@@ -36,7 +36,8 @@ void TFrmMain::StepProgress()
     // run (file, area query) does not weigh on it.
     if (!runClock_.isValid())
         runClock_.start();
-    const QString estimate = RemainingTimeText(runClock_.elapsed(), position - 1, prgBar->maximum());
+    const QString estimate =
+        QString::fromStdString(RemainingTimeText(runClock_.elapsed(), position - 1, prgBar->maximum()));
     prgBar->setFormat(estimate.isEmpty() ? QStringLiteral("%v/%m") : QStringLiteral("%v/%m  ") + estimate);
     prgBar->setTextVisible(true);
     prgBar->setToolTip(estimate);

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "engine/arealist.h"
+#include "engine/remainingtime.h"
 
 namespace lumio {
 
@@ -12,24 +13,81 @@ std::vector<std::string> ConsoleWindow::LoadAreaList(const AreaSelection& select
 
 void ConsoleWindow::InitProgress(int maximum)
 {
-    pairsTotal_ = maximum;
-    pairsStarted_ = 0;
+    const std::lock_guard lock(mutex_);
+    now_ = ProgressSnapshot{};
+    now_.pairs = maximum;
+    firstPairStarted_.reset();
+    resumedAt_ = 0;
+    display_.Show(ProgressEvent::Start, now_);
 }
 
 void ConsoleWindow::StepProgress()
 {
-    ++pairsStarted_;
+    const std::lock_guard lock(mutex_);
+    const auto clock = std::chrono::steady_clock::now();
+    if (!firstPairStarted_)
+        firstPairStarted_ = clock;
+    ++now_.pair;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock - *firstPairStarted_);
+    now_.remainingMs = RemainingMs(elapsed.count(), now_.pair - 1 - resumedAt_, now_.pairs - resumedAt_);
+    now_.place = 0;
+    now_.places = 0;
 }
 
 void ConsoleWindow::ShowStatus(const std::string& caption)
 {
-    log_ << '[' << pairsStarted_ << '/' << pairsTotal_ << "] " << ToUTF8(caption) << '\n' << std::flush;
+    const std::lock_guard lock(mutex_);
+    now_.status = ToUTF8(caption);
+    display_.Show(ProgressEvent::Status, now_);
+}
+
+void ConsoleWindow::ShowCounts(const RunCounts& counts)
+{
+    const std::lock_guard lock(mutex_);
+    now_.place = counts.place;
+    now_.places = counts.places;
+    now_.rows = counts.rows;
+}
+
+void ConsoleWindow::ResumeProgress(int position)
+{
+    const std::lock_guard lock(mutex_);
+    now_.pair = position;
+    resumedAt_ = position;
+}
+
+void ConsoleWindow::ShowPause(const std::string& caption, long secondsLeft)
+{
+    const std::lock_guard lock(mutex_);
+    const bool starts = secondsLeft >= lastPauseLeft_;
+    lastPauseLeft_ = secondsLeft;
+    now_.status = ToUTF8(caption);
+    if (starts)
+        display_.Notice(ProgressEvent::Pause, now_.status, now_);
+}
+
+void ConsoleWindow::ShowWarning(const std::string& caption)
+{
+    const std::lock_guard lock(mutex_);
+    display_.Notice(ProgressEvent::Warning, ToUTF8(caption), now_);
 }
 
 void ConsoleWindow::NotifyDone(const RunOutcome& outcome)
 {
     outcome_ = outcome;
     done_.store(true);
+}
+
+void ConsoleWindow::Notice(ProgressEvent event, const std::string& message)
+{
+    const std::lock_guard lock(mutex_);
+    display_.Notice(event, message, now_);
+}
+
+void ConsoleWindow::Finish(double seconds, int exitCode)
+{
+    const std::lock_guard lock(mutex_);
+    display_.Finish(now_, {outcome_, seconds, exitCode});
 }
 
 } // namespace lumio

@@ -1,10 +1,12 @@
-// lumiomap-harvest: runs the selection saved by the window, without a window.
+// lumiomap-harvest: harvests a selection without a window.
 #include "common/exepath.h"
 #include "runner.h"
 
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +17,12 @@ int main(int argc, char* argv[])
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    lumio::ConsoleInfo console;
+    console.isTerminal = isatty(STDERR_FILENO) == 1;
+    winsize size{};
+    if (console.isTerminal && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        console.columns = size.ws_col;
+
     std::vector<std::string> args(argv + 1, argv + argc);
-    return lumio::RunHarvest(args, lumio::ExecutableDir(), std::cout, std::cerr);
+    return lumio::RunHarvest(args, lumio::ExecutableDir(), std::cout, std::cerr, console);
 }

@@ -1,15 +1,24 @@
 #include "runner.h"
 
-#include "consolewindow.h"
-#include "engine/tmythread.h"
-#include "runnerconfig.h"
+#include "commandlinejob.h"
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
+#include "consolewindow.h"
+#include "dryrun.h"
+#include "engine/resumejob.h"
+#include "engine/tmythread.h"
+#include "helptext.h"
+#include "listings.h"
+#include "partmerge.h"
+#include "runhooks.h"
+#include "runnerconfig.h"
+#include "runneroptions.h"
 
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <memory>
+
 #include <unistd.h>
 
 namespace lumio {
@@ -29,7 +38,7 @@ sigset_t StopSignals()
 }
 
 // Runs the worker and turns SIGINT / SIGTERM into its stop request until it has ended.
-void RunUntilDone(TMyThread& worker, const ConsoleWindow& window, std::ostream& err)
+void RunUntilDone(TMyThread& worker, ConsoleWindow& window)
 {
     const sigset_t signals = StopSignals();
     worker.Start();
@@ -40,7 +49,7 @@ void RunUntilDone(TMyThread& worker, const ConsoleWindow& window, std::ostream& 
         if (signal > 0) {
             worker.Terminate();
             if (!stopAnnounced) {
-                err << "中断要求を受け付けました。取得中の店舗を書き込んで終了します。\n" << std::flush;
+                window.Notice(ProgressEvent::Stop, "中断要求を受け付けました。取得中の店舗を書き込んで終了します。");
                 stopAnnounced = true;
             }
         }
@@ -48,15 +57,117 @@ void RunUntilDone(TMyThread& worker, const ConsoleWindow& window, std::ostream& 
     worker.Join();
 }
 
-void ReportEnd(const RunOutcome& outcome, double seconds, std::ostream& err)
+struct ProgramFiles {
+    AppPaths paths;
+    std::filesystem::path iniFile;
+    std::filesystem::path databaseFile;
+};
+
+ProgramFiles FilesOf(const RunnerOptions& options, const std::filesystem::path& programDir)
 {
-    if (!outcome.failureMessage.empty())
-        err << outcome.failureMessage << '\n';
-    if (outcome.iFound == 9)
-        err << "サイトへのアクセスができませんでした。しばらく時間を置いてから再度実行してください。\n";
-    err << "書き込んだ行数: " << outcome.rowsWritten << "  経過時間: " << static_cast<long long>(seconds)
-        << " 秒" << (outcome.stopped ? "  (中断)" : "") << '\n'
-        << std::flush;
+    ProgramFiles files;
+    files.paths = AppPathsFor(programDir);
+    files.iniFile =
+        options.settingsFile ? std::filesystem::absolute(*options.settingsFile) : files.paths.settingsFile;
+    files.databaseFile = files.paths.databaseFile;
+    return files;
+}
+
+// The job from the one source the command line names.
+HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, RefDatabase& database)
+{
+    const std::filesystem::path outputFile = std::filesystem::absolute(options.outputFile);
+    HarvestJob job;
+    // A continued run is the journal's job as it stands: the options it was started
+    // with, not today's.
+    if (options.resume)
+        return ResumedJob(options, database, outputFile);
+    if (options.SelectionOnCommandLine())
+        job = CommandLineJob(options, database, outputFile);
+    else
+        job = LoadSavedJob(files.iniFile, database, outputFile);
+    ApplyRunOptions(options, job);
+    return job;
+}
+
+int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err,
+            const ConsoleInfo& console)
+{
+    const ServiceHosts hosts = LoadServiceHosts(files.iniFile);
+    const std::string missingKey = MissingServiceKey(hosts);
+    if (!missingKey.empty() && !options.dryRun) {
+        err << "設定エラー: " << files.iniFile.string() << " の [Service] に " << missingKey << " がありません。\n";
+        return kExitConfigError;
+    }
+    std::unique_ptr<RefDatabase> database;
+    HarvestJob job;
+    try {
+        database = RefDatabase::Open(files.databaseFile);
+        job = JobOf(options, files, *database);
+        if (options.dryRun) {
+            PrintDryRun(job, *database, out, err);
+            return kExitRowsWritten;
+        }
+    } catch (const RefDbError& error) {
+        err << "設定エラー: データベース " << files.databaseFile.string() << " を読み込めません: " << error.what()
+            << '\n';
+        return kExitConfigError;
+    } catch (const RunnerConfigError& error) {
+        err << "設定エラー: " << error.what() << '\n';
+        return kExitConfigError;
+    }
+
+    const std::unique_ptr<ProgressDisplay> display = MakeProgressDisplay(options.progress, console, err);
+    ConsoleWindow window(*database, *display);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        // Recorded for the window, which offers to continue an interrupted last run.
+        RecordLastRun(files.iniFile, job.sSavePath);
+        EngineDeps deps = ProductionEngineDeps(OriginsOf(hosts), ScratchFile(files.paths, ::getpid()));
+        deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
+        TMyThread worker(std::move(job), window, std::move(deps));
+        RunUntilDone(worker, window);
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    const int exitCode = ExitCodeFor(window.Outcome());
+    window.Finish(elapsed.count(), exitCode);
+    return AfterRun(options, window.Outcome(), exitCode, err);
+}
+
+int Merge(const RunnerOptions& options, std::ostream& err)
+{
+    try {
+        const std::size_t rows = MergeParts(options.mergeParts, options.outputFile, options.uniqueRows);
+        err << "書き込んだ行数: " << rows << '\n';
+        return rows > 0 ? kExitRowsWritten : kExitNothingFound;
+    } catch (const PartRefused& error) {
+        err << "つなげられません: " << error.what() << '\n';
+        return kExitConfigError;
+    } catch (const MergeOutputError& error) {
+        err << error.what() << '\n';
+        return kExitOutputError;
+    }
+}
+
+int List(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err)
+{
+    try {
+        const std::unique_ptr<RefDatabase> database = RefDatabase::Open(files.databaseFile);
+        if (options.command == RunnerCommand::ListPrefectures)
+            ListPrefectures(*database, out);
+        else if (options.command == RunnerCommand::ListCities)
+            ListCities(options.listedPrefecture, *database, out);
+        else
+            ListCategories(*database, out);
+        out << std::flush;
+        return kExitRowsWritten;
+    } catch (const RefDbError& error) {
+        err << "設定エラー: データベース " << files.databaseFile.string() << " を読み込めません: " << error.what()
+            << '\n';
+    } catch (const RunnerConfigError& error) {
+        err << "設定エラー: " << error.what() << '\n';
+    }
+    return kExitConfigError;
 }
 
 } // namespace
@@ -81,80 +192,34 @@ int ExitCodeFor(const RunOutcome& outcome)
     return outcome.iFound == 1 ? kExitRowsWritten : kExitNothingFound;
 }
 
-std::string RunnerHelpText()
-{
-    return "使い方: lumiomap-harvest 出力ファイル.csv\n"
-           "\n"
-           "lumiomap の画面で最後に保存した選択（設定ファイル lmp.ini の [Config]: Area, SelArea,\n"
-           "Category, Sort, Option1）で情報を取得し、画面から実行したときと同じ CSV\n"
-           "（コードページ 932、CR LF）を出力ファイルに書き込みます。SelArea が空のときは\n"
-           "一覧のすべての地域、Category はチェックされた小分類だけが対象です。\n"
-           "接続先は lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost,\n"
-           "PostalHost）、参照データは実行ファイルのフォルダの db/lmp_data.db です。\n"
-           "lmp.ini は、実行ファイルのフォルダの db/ に書き込めるときはその中に、書き込めない\n"
-           "とき（インストールした場合）は $XDG_CONFIG_HOME/lumiomap/（既定は\n"
-           "~/.config/lumiomap/）にあります。\n"
-           "\n"
-           "進行状況は標準エラー出力に UTF-8 で表示します（処理済み/全体の組み合わせ数と\n"
-           "画面と同じ状況表示、最後に書き込んだ行数と経過時間）。\n"
-           "SIGINT（Ctrl+C）または SIGTERM で中断します。取得中の店舗を書き込み、それまでの\n"
-           "行を残して終了します。\n"
-           "\n"
-           "終了コード:\n"
-           "  0  1 行以上書き込んだ\n"
-           "  1  該当する情報が見つからなかった\n"
-           "  2  中断した\n"
-           "  3  設定エラー（データベースがない、何も選択されていない、接続先がない、引数の誤り）\n"
-           "  4  出力ファイルに書き込めない\n"
-           "  9  サイトへアクセスできなかった\n"
-           "\n"
-           "  --help  この説明を表示します\n";
-}
-
 int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-               std::ostream& out, std::ostream& err)
+               std::ostream& out, std::ostream& err, const ConsoleInfo& console)
 {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    RunnerOptions options;
+    try {
+        options = ParseRunnerOptions(args);
+    } catch (const RunnerUsageError& error) {
+        err << "引数の誤り: " << error.what() << " 詳しくは --help を参照してください。\n";
+        return kExitConfigError;
+    }
+    const ProgramFiles files = FilesOf(options, programDir);
+    switch (options.command) {
+    case RunnerCommand::Help:
         out << RunnerHelpText();
         return kExitRowsWritten;
+    case RunnerCommand::Version:
+        out << RunnerVersionText() << '\n';
+        return kExitRowsWritten;
+    case RunnerCommand::ListPrefectures:
+    case RunnerCommand::ListCities:
+    case RunnerCommand::ListCategories:
+        return List(options, files, out, err);
+    case RunnerCommand::Merge:
+        return Merge(options, err);
+    case RunnerCommand::Harvest:
+        break;
     }
-    if (args.size() != 1 || args[0].empty() || args[0].front() == '-') {
-        err << "引数の誤り: 出力ファイルを 1 つ指定してください。詳しくは --help を参照してください。\n";
-        return kExitConfigError;
-    }
-    const std::filesystem::path outputFile = std::filesystem::absolute(args[0]);
-    const AppPaths paths = AppPathsFor(programDir);
-    const std::filesystem::path& iniFile = paths.settingsFile;
-    const std::filesystem::path& databaseFile = paths.databaseFile;
-
-    const ServiceHosts hosts = LoadServiceHosts(iniFile);
-    const std::string missingKey = MissingServiceKey(hosts);
-    if (!missingKey.empty()) {
-        err << "設定エラー: " << iniFile.string() << " の [Service] に " << missingKey << " がありません。\n";
-        return kExitConfigError;
-    }
-    std::unique_ptr<RefDatabase> database;
-    HarvestJob job;
-    try {
-        database = RefDatabase::Open(databaseFile);
-        job = LoadSavedJob(iniFile, *database, outputFile);
-    } catch (const RefDbError& error) {
-        err << "設定エラー: データベース " << databaseFile.string() << " を読み込めません: " << error.what() << '\n';
-        return kExitConfigError;
-    } catch (const RunnerConfigError& error) {
-        err << "設定エラー: " << error.what() << '\n';
-        return kExitConfigError;
-    }
-
-    ConsoleWindow window(*database, err);
-    const auto started = std::chrono::steady_clock::now();
-    {
-        TMyThread worker(std::move(job), window, ProductionEngineDeps(OriginsOf(hosts), ScratchFile(paths, getpid())));
-        RunUntilDone(worker, window, err);
-    }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    ReportEnd(window.Outcome(), elapsed.count(), err);
-    return ExitCodeFor(window.Outcome());
+    return Harvest(options, files, out, err, console);
 }
 
 } // namespace lumio

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/harvestwindow.h"
+#include "progressdisplay.h"
 
 #include <filesystem>
 #include <ostream>
@@ -22,13 +23,11 @@ enum RunnerExit : int {
 // The exit code of a finished run.
 int ExitCodeFor(const RunOutcome& outcome);
 
-// The --help text (UTF-8).
-std::string RunnerHelpText();
-
 // Runs `lumiomap-harvest` with `args` (without the program name) from the program folder
-// `programDir` (holding db/lmp.ini and db/lmp_data.db). SIGINT and SIGTERM must be blocked
-// in every thread before the call; they are taken as the stop request.
+// `programDir` (holding db/lmp.ini and db/lmp_data.db); `console` tells whether `err` is
+// a terminal. SIGINT and SIGTERM must be blocked in every thread before the call; they
+// are taken as the stop request.
 int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, const ConsoleInfo& console = {});
 
 } // namespace lumio

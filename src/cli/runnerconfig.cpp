@@ -65,6 +65,7 @@ HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& datab
     job.sSavePath = outputFile;
     job.chkOpt1 = ReadProfileInt(iniFile, "Config", "Option1", 0) != 0;
     job.sortIndex = ReadProfileInt(iniFile, "Config", "Sort", 0);
+    job.uniqueRows = ReadProfileInt(iniFile, "Config", "Option2", 0) != 0;
     job.area = RestoreAreaSelection(iniFile, database);
     if (job.area.ticked.empty())
         throw RunnerConfigError("取得する地域が選択されていません（lmp.ini の Area と SelArea）。");

@@ -17,7 +17,7 @@ public:
 };
 
 // Reads "[Config]" of `iniFile` with the window's restore rules (Area, SelArea, Category,
-// Sort, Option1; an empty SelArea ticks every entry, an empty Category none; only ticked
+// Sort, Option1, Option2; an empty SelArea ticks every entry, an empty Category none; only ticked
 // small categories count) and builds the job for `outputFile`.
 // Throws RunnerConfigError when nothing is ticked, RefDbError on a database failure.
 HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& database,

@@ -2,6 +2,7 @@
 
 #include "refdb/refdb.h"
 #include "searchparams.h"
+#include "statustext.h"
 
 namespace lumio {
 
@@ -29,6 +30,12 @@ void HarvestRun::Fail(RunFailure failure, std::string message)
         return;
     outcome_.failure = failure;
     outcome_.failureMessage = std::move(message);
+}
+
+void HarvestRun::ShowPlaceStatus()
+{
+    window_.ShowCounts({iShopNo_, iShopMax_, rowsInFile_});
+    window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
 }
 
 void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix)

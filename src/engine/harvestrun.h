@@ -69,6 +69,8 @@ private:
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_ || outageStopped_; }
     void Fail(RunFailure failure, std::string message);
     void FinishAccount(bool walkedAll);
+    // The status line of the current place and the counters behind it.
+    void ShowPlaceStatus();
 
     const HarvestJob& job_;
     HarvestWindow& window_;

@@ -41,6 +41,14 @@ struct RunOutcome {
     RunAccount account;
 };
 
+// The numbers behind the status line: place `place` of the `places` the current search
+// listed, and the rows written so far.
+struct RunCounts {
+    int place = 0;
+    int places = 0;
+    int rows = 0;
+};
+
 class HarvestWindow {
 public:
     virtual ~HarvestWindow() = default;
@@ -68,6 +76,9 @@ public:
     }
     // A warning the user should see at once (code page 932); the run goes on.
     virtual void ShowWarning(const std::string& caption) { ShowStatus(caption); }
+    // The counters changed (after each status line and each row written). Only displays
+    // that show them apart need it (the runner's bar and JSON lines); the window does not.
+    virtual void ShowCounts(const RunCounts& /*counts*/) {}
     // The run is over (bRunning is already false). This is the worker's last call;
     // do not destroy the TMyThread from inside it (its destructor joins the worker):
     // release it afterwards, e.g. from a queued call.

@@ -42,14 +42,14 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     iShopMax_ = reply.gidCount;
     outcome_.account.placesFound += iShopMax_;
     if (iShopMax_ == 0 || stopRequested_.load()) {
-        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        ShowPlaceStatus();
         return;
     }
     for (const SearchRecord& record : reply.records) {
         if (ShouldEnd())
             return;
         ++iShopNo_;
-        window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+        ShowPlaceStatus();
         if (!record.gid.empty())
             FetchPlaceDetail(record.gid, record.row);
     }

@@ -1,6 +1,6 @@
 // The output file's offered name, the ".csv" rule and the estimate of the time left.
-#include "app/remainingtime.h"
 #include "app/savefilename.h"
+#include "engine/remainingtime.h"
 
 #include <QTest>
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, done);
         QFETCH(int, total);
         QFETCH(QString, text);
-        QCOMPARE(RemainingTimeText(elapsedMs, done, total), text);
+        QCOMPARE(QString::fromStdString(RemainingTimeText(elapsedMs, done, total)), text);
     }
 };
 

@@ -55,20 +55,25 @@ void RunnerFolder::WriteSettings(std::string_view bytes) const
 
 pid_t RunnerFolder::Start(const std::vector<std::string>& args) const
 {
+    return StartProgram(exe_.string(), args);
+}
+
+pid_t RunnerFolder::StartProgram(const std::string& program, const std::vector<std::string>& args) const
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argvText = {exe_.string()};
+    std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvText)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, exe_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(error, 0) << "cannot start " << exe_;
+    EXPECT_EQ(error, 0) << "cannot start " << program;
     return error == 0 ? pid : -1;
 }
 

@@ -44,6 +44,11 @@ public:
     // Starts the runner with `args`, its stdout and stderr going to files in the folder.
     // Gives -1 (and fails the test) when it cannot be started.
     pid_t Start(const std::vector<std::string>& args) const;
+    // The same for another program (a bare name is looked up in PATH), in the folder's
+    // files stdout.txt and stderr.txt.
+    pid_t StartProgram(const std::string& program, const std::vector<std::string>& args) const;
+    // The runner's copy in the folder.
+    const std::filesystem::path& Executable() const { return exe_; }
     // Waits for the process Start() gave and collects its exit code and output.
     RunnerResult Wait(pid_t pid) const;
     RunnerResult Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }

@@ -1,0 +1,24 @@
+#include "dryrun.h"
+
+#include "common/codepage.h"
+#include "engine/arealist.h"
+#include "engine/pairplan.h"
+
+namespace lumio {
+
+void PrintDryRun(const HarvestJob& job, RefDatabase& database, std::ostream& out, std::ostream& err)
+{
+    const PairPlan plan = PlanPairs(BuildAreaLines(job.area, database), job);
+    PairSlice slice{0, plan.pairs.size()};
+    if (job.shardCount > 1)
+        slice = SliceOfPairs(plan.pairs.size(), job.shardNumber, job.shardCount);
+    for (std::size_t k = slice.first; k < slice.end; ++k)
+        out << k + 1 << '\t' << ToUTF8(plan.pairs[k].cityText) << '\t' << ToUTF8(plan.pairs[k].categoryText) << '\n';
+    out << std::flush;
+    err << "組み合わせ数: " << slice.end - slice.first;
+    if (job.shardCount > 1)
+        err << "（全体 " << plan.pairs.size() << " のうち " << job.shardNumber << "/" << job.shardCount << "）";
+    err << '\n';
+}
+
+} // namespace lumio

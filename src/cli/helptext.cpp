@@ -1,0 +1,69 @@
+#include "helptext.h"
+
+#include "runneroptions.h"
+
+namespace lumio {
+
+std::vector<std::pair<int, std::string_view>> RunnerExitCodeTable()
+{
+    return {
+        {0, "1 行以上書き込んだ（一覧・--dry-run・--merge は成功）"},
+        {1, "該当する情報が見つからなかった"},
+        {2, "中断した"},
+        {3, "設定エラー（データベースがない、何も選択されていない、知らない名前、接続先がない、引数の誤り、つなげられない CSV）"},
+        {4, "出力ファイルに書き込めない"},
+        {9, "サイトへアクセスできなかった"},
+    };
+}
+
+std::string RunnerVersionText()
+{
+    return std::string("lumiomap-harvest ") + LUMIO_VERSION;
+}
+
+std::string RunnerHelpText()
+{
+    std::string text =
+        "使い方: lumiomap-harvest [オプション] 出力ファイル.csv\n"
+        "        lumiomap-harvest --list-prefectures | --list-cities 都道府県 | --list-categories\n"
+        "        lumiomap-harvest [--unique] --merge 出力ファイル.csv 分割ファイル.csv...\n"
+        "        lumiomap-harvest --version | --help\n"
+        "\n"
+        "選択した地域と業種の情報を取得し、画面から実行したときと同じ CSV（コードページ 932、\n"
+        "CR LF）を出力ファイルに書き込みます。--prefectures, --cities, --categories の\n"
+        "どれも指定しないときは、lumiomap の画面で最後に保存した選択（db/lmp.ini の\n"
+        "[Config]）で取得します。どれかを指定したときはコマンドラインだけが選択で、地域と\n"
+        "業種の両方が必要です（ほかのオプションは指定しなければ off / 0。db/lmp.ini には\n"
+        "何も書き込みません）。名前は UTF-8 で、前後の空白を除いて完全に一致するものを\n"
+        "選びます。取得の順番は画面と同じ（地域は一覧の順、業種は分類の木の順）です。\n"
+        "接続先は db/lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost,\n"
+        "PostalHost）、参照データは db/lmp_data.db です（どちらも実行ファイルのフォルダ）。\n"
+        "\n"
+        "オプション:\n";
+    for (const OptionDescription& option : RunnerOptionTable()) {
+        std::string head = "  " + std::string(option.name);
+        if (!option.valueName.empty())
+            head += " " + std::string(option.valueName);
+        text += head + "\n      " + std::string(option.description) + "\n";
+    }
+    text +=
+        "\n"
+        "進行状況は標準エラー出力に UTF-8 で表示します。lines は処理済み/全体の組み合わせ\n"
+        "数と画面と同じ状況表示を 1 行ずつ、bar は書き換わる 1 行（組み合わせ数、割合、行数、\n"
+        "残り時間の目安、取得中の市区町村と業種）、json は 1 行に 1 つの JSON オブジェクト\n"
+        "（event, pair, pairs, place, places, rows, status, eta_seconds）です。最後に書き込んだ\n"
+        "行数と経過時間を表示します。\n"
+        "SIGINT（Ctrl+C）または SIGTERM で中断します。取得中の店舗を書き込み、それまでの\n"
+        "行を残して終了します。\n"
+        "\n"
+        "--shard K/N で分けた部分は、それぞれ別のマシンで実行してください（同じアドレスから\n"
+        "同時に実行するとサイトへの負荷が何倍にもなります）。--merge で順につなげると、全体を\n"
+        "1 回で取得したときと同じファイルになります。\n"
+        "\n"
+        "終了コード:\n";
+    for (const auto& [code, meaning] : RunnerExitCodeTable())
+        text += "  " + std::to_string(code) + "  " + std::string(meaning) + "\n";
+    return text;
+}
+
+} // namespace lumio

@@ -1,0 +1,149 @@
+#include "runneroptions.h"
+
+#include "optionvalues.h"
+
+#include <functional>
+
+namespace lumio {
+namespace {
+
+using ApplyFn = std::function<void(RunnerOptions&, const std::string&)>;
+
+struct OptionEntry {
+    OptionDescription text;
+    ApplyFn apply;
+};
+
+ApplyFn Command(RunnerCommand command)
+{
+    return [command](RunnerOptions& options, const std::string&) { options.command = command; };
+}
+
+const std::vector<OptionEntry>& OptionEntries()
+{
+    static const std::vector<OptionEntry> kEntries = {
+        {{"--prefectures", "LIST", "これらの都道府県のすべての市区町村（画面の都道府県一覧）。LIST はカンマ区切りの名前"},
+         [](RunnerOptions& o, const std::string& v) { o.prefectures = NonEmptyList("--prefectures", v); }},
+        {{"--cities", "PREF:LIST", "ひとつの都道府県のこれらの市区町村（画面の市区町村一覧）。例: 東京都:千代田区,新宿区"},
+         ApplyCities},
+        {{"--categories", "LIST", "小分類の名前。中分類の名前はその小分類すべて。同名のときは 中分類/小分類"},
+         [](RunnerOptions& o, const std::string& v) { o.categories = NonEmptyList("--categories", v); }},
+        {{"--sort", "N", "並び順 0～3（画面の並び順の一覧の位置）"}, ApplySort},
+        {{"--paypay", "", "PayPay 支払いのできる店舗だけ"}, [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
+        {{"--unique", "", "同じ店舗は 1 行だけ"}, [](RunnerOptions& o, const std::string&) { o.uniqueRows = true; }},
+        {{"--settings", "FILE", "[Service]（と保存された選択）を db/lmp.ini の代わりに FILE から読む"},
+         [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
+        {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"}, [](RunnerOptions& o, const std::string&) { o.resume = true; }},
+        {{"--report", "FILE.json", "実行の記録を FILE.json に書き込む"},
+         [](RunnerOptions& o, const std::string& v) { o.reportFile = v; }},
+        {{"--shard", "K/N", "組み合わせの一覧を N 個に分けた K 番目（1 から）だけを取得する"}, ApplyShard},
+        {{"--progress", "auto|bar|lines|json", "進行状況の表示（auto: 端末なら bar、そうでなければ lines）"}, ApplyProgress},
+        {{"--dry-run", "", "組み合わせを取得順に一覧し、その数を表示する（通信もファイルもなし）"},
+         [](RunnerOptions& o, const std::string&) { o.dryRun = true; }},
+        {{"--list-prefectures", "", "都道府県の名前を一覧する"}, Command(RunnerCommand::ListPrefectures)},
+        {{"--list-cities", "PREF", "都道府県 PREF の市区町村の名前を一覧する"},
+         [](RunnerOptions& o, const std::string& v) {
+             o.command = RunnerCommand::ListCities;
+             o.listedPrefecture = std::string(TrimName(v));
+         }},
+        {{"--list-categories", "", "業種の分類を木の形で一覧する"}, Command(RunnerCommand::ListCategories)},
+        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を順につなげる"}, Command(RunnerCommand::Merge)},
+        {{"--version", "", "版数を表示する"}, Command(RunnerCommand::Version)},
+        {{"--help", "", "この説明を表示する"}, Command(RunnerCommand::Help)},
+    };
+    return kEntries;
+}
+
+const OptionEntry* FindEntry(std::string_view name)
+{
+    if (name == "-h")
+        name = "--help";
+    for (const OptionEntry& entry : OptionEntries()) {
+        if (entry.text.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// The command line must name what the command works on, and nothing more.
+void CheckOperands(RunnerOptions& options, const std::vector<std::string>& operands)
+{
+    switch (options.command) {
+    case RunnerCommand::Help:
+    case RunnerCommand::Version:
+        return;
+    case RunnerCommand::ListPrefectures:
+    case RunnerCommand::ListCities:
+    case RunnerCommand::ListCategories:
+        if (!operands.empty())
+            Refuse("一覧の表示には出力ファイルを指定しません: " + operands.front());
+        return;
+    case RunnerCommand::Merge:
+        if (operands.size() < 2)
+            Refuse("--merge には出力ファイルと 1 つ以上の CSV ファイルを指定してください。");
+        options.outputFile = operands.front();
+        options.mergeParts.assign(operands.begin() + 1, operands.end());
+        return;
+    case RunnerCommand::Harvest:
+        break;
+    }
+    if (operands.size() != 1 || operands.front().empty())
+        Refuse("出力ファイルを 1 つ指定してください。");
+    options.outputFile = operands.front();
+    if (!options.prefectures.empty() && options.cities)
+        Refuse("--prefectures と --cities は同時に指定できません。");
+    const bool areas = !options.prefectures.empty() || options.cities.has_value();
+    if (areas != !options.categories.empty())
+        Refuse(areas ? "--categories で業種を指定してください（地域と業種の両方が必要です）。"
+                     : "--prefectures か --cities で地域を指定してください（地域と業種の両方が必要です）。");
+}
+
+} // namespace
+
+std::vector<OptionDescription> RunnerOptionTable()
+{
+    std::vector<OptionDescription> table;
+    for (const OptionEntry& entry : OptionEntries())
+        table.push_back(entry.text);
+    return table;
+}
+
+RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
+{
+    RunnerOptions options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionEntry* entry = FindEntry(name);
+        if (!entry)
+            Refuse("知らないオプションです: " + name);
+        const bool takesValue = !entry->text.valueName.empty();
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!takesValue)
+                Refuse(name + " は値をとりません。");
+            value = arg.substr(equals + 1);
+        } else if (takesValue) {
+            if (k + 1 >= args.size())
+                Refuse(name + " には " + std::string(entry->text.valueName) + " を指定してください。");
+            value = args[++k];
+        }
+        entry->apply(options, value);
+    }
+    CheckOperands(options, operands);
+    return options;
+}
+
+} // namespace lumio

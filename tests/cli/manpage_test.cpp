@@ -1,0 +1,55 @@
+// The manual page and --help list the same options, with the same words, and the same
+// exit codes.
+#include "cli/helptext.h"
+#include "cli/runneroptions.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumio {
+namespace {
+
+// The page with roff's escaped hyphens turned back into the characters typed.
+std::string ManPageText()
+{
+    std::string page = test::ReadFileBytes(LUMIO_MAN_PAGE);
+    for (std::size_t at; (at = page.find("\\-")) != std::string::npos;)
+        page.replace(at, 2, "-");
+    return page;
+}
+
+TEST(ManPage, ListsEveryOptionAsHelpDoes)
+{
+    const std::string page = ManPageText();
+    const std::string help = RunnerHelpText();
+    for (const OptionDescription& option : RunnerOptionTable()) {
+        const std::string name(option.name);
+        const std::string item = option.valueName.empty()
+                                   ? ".B " + name + "\n"
+                                   : ".BI " + name + " \" " + std::string(option.valueName) + "\"\n";
+        EXPECT_NE(page.find(item + std::string(option.description) + "\n"), std::string::npos) << name;
+        EXPECT_NE(help.find(std::string(option.description)), std::string::npos) << name;
+    }
+}
+
+TEST(ManPage, ListsTheExitCodesAsHelpDoes)
+{
+    const std::string page = ManPageText();
+    const std::string help = RunnerHelpText();
+    const std::size_t section = page.find(".SH EXIT STATUS");
+    ASSERT_NE(section, std::string::npos);
+    for (const auto& [code, meaning] : RunnerExitCodeTable()) {
+        const std::string item = ".TP\n.B " + std::to_string(code) + "\n" + std::string(meaning) + "\n";
+        EXPECT_NE(page.find(item, section), std::string::npos) << code;
+        EXPECT_NE(help.find("  " + std::to_string(code) + "  " + std::string(meaning) + "\n"), std::string::npos);
+    }
+}
+
+TEST(ManPage, NamesTheProgramsVersion)
+{
+    EXPECT_NE(ManPageText().find("\"lumiomap " + RunnerVersionText().substr(RunnerVersionText().find(' ') + 1) + "\""),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace lumio
