@@ -114,6 +114,7 @@ void HarvestRun::WriteRow(const PlaceRow& row)
     ++rowsInFile_;
     ++outcome_.rowsWritten;
     iFound_.store(1);
+    window_.ShowCounts({iShopNo_, iShopMax_, rowsInFile_});
 }
 
 void HarvestRun::RecordPairEnded(std::size_t pairIndex)
