@@ -1,0 +1,118 @@
+// lumiomap-harvest killed at any instant (SIGKILL: no clean-up of any kind) and continued
+// with --resume ends with the very file of a run that was never interrupted.
+#include "fakeservice.h"
+#include "placesite.h"
+#include "runnerfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace lumio {
+namespace {
+
+using test::ReadFileBytes;
+using test::RunnerFolder;
+using test::RunnerResult;
+
+// One city, two categories, two places a search: the site's names, in the database.
+constexpr test::SiteShape kShape{1, 2, 2};
+constexpr const char* kReferenceRows =
+    "INSERT INTO T01_AREA_L VALUES (1,'東京都');"
+    "INSERT INTO T02_AREA_M VALUES (1,101,'CITYAAA区','35.69','139.75');"
+    "INSERT INTO T05_CTGR_M VALUES (1,1,'麺');"
+    "INSERT INTO T06_CTGR_S VALUES (1,1,1,'ラーメンCATAAA'),(1,1,2,'ラーメンCATAAB');";
+constexpr unsigned kSeeds = 6;
+
+class ResumeE2E : public testing::Test {
+protected:
+    ResumeE2E() : site_(kShape)
+    {
+        site_.Install(service_);
+        folder_.WriteReferenceDatabase(kReferenceRows);
+        folder_.WriteSettings(test::ServiceSection(service_.Origin()));
+    }
+
+    std::filesystem::path Output() const { return folder_ / "out.csv"; }
+    std::filesystem::path Journal() const { return folder_ / "out.csv.journal"; }
+    std::vector<std::string> Args() const
+    {
+        return {"--prefectures", "東京都", "--categories", "麺", Output().string()};
+    }
+
+    test::PlaceSite site_;
+    test::FakeService service_;
+    RunnerFolder folder_{LUMIO_HARVEST_EXE};
+};
+
+TEST_F(ResumeE2E, KilledAnywhereAndContinuedGivesTheSameFile)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const RunnerResult whole = folder_.Run(Args());
+    const auto wholeTime = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::string expected = ReadFileBytes(Output());
+    ASSERT_FALSE(std::filesystem::exists(Journal()));
+
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        // Any instant of a run: during a request, a wait, between a row and its journal line.
+        const auto instant = std::chrono::duration_cast<std::chrono::microseconds>(wholeTime) * (random() % 1000) / 1000;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": killed after "
+                     + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(instant).count()) + " ms");
+        std::filesystem::remove(Output());
+        const pid_t pid = folder_.Start(Args());
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(instant);
+        kill(pid, SIGKILL);
+        folder_.Wait(pid);
+
+        RunnerResult resumed;
+        if (std::filesystem::exists(Journal())) {
+            resumed = folder_.Run({"--resume", Output().string()});
+        } else {
+            // Killed before its journal was there, or after the run had ended whole.
+            if (ReadFileBytes(Output()) == expected)
+                continue;
+            resumed = folder_.Run(Args());
+        }
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+        EXPECT_EQ(ReadFileBytes(Output()), expected);
+        EXPECT_FALSE(std::filesystem::exists(Journal()));
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(ResumeE2E, AJournalThatDoesNotFitIsRefusedAndNothingIsTouched)
+{
+    const RunnerResult whole = folder_.Run(Args());
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::string file = ReadFileBytes(Output());
+    struct Row {
+        const char* name;
+        std::string journal;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"NoJournal", "", "途中経過の記録がありません"},
+        {"Damaged", "lumiomap-journal 1 x 0000000000000000\n", "壊れている"},
+    };
+    for (const Row& row : rows) {
+        if (!row.journal.empty())
+            test::WriteFileBytes(Journal(), row.journal);
+        const RunnerResult result = folder_.Run({"--resume", Output().string()});
+        EXPECT_EQ(result.exitCode, 3) << row.name;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << row.name << ": " << result.err;
+        EXPECT_EQ(ReadFileBytes(Output()), file) << row.name;
+        std::filesystem::remove(Journal());
+    }
+}
+
+} // namespace
+} // namespace lumio
