@@ -12,11 +12,18 @@ std::string HarvestRun::LookupPostalCode(const std::string& address)
     const std::string prefix = PostalQueryPrefix(address);
     if (prefix.empty())
         return {};
-    const std::vector<std::string> lines = Fetch(PostalUrl(deps_.origins.postal, prefix), kWaitAfterPostalMs, RequestKind::PostalCode);
-    if (lines.empty())
-        return {};
+    if (std::optional<std::string> known = memo_.RecallPostal(prefix)) {
+        ++outcome_.account.postalAnswersReused;
+        return std::move(*known);
+    }
+    const std::vector<std::string> lines =
+        Fetch(PostalUrl(deps_.origins.postal, prefix), kWaitAfterPostalMs, RequestKind::PostalCode);
     // The answer's first line is taken as the service wrote it, without conversion.
-    return ParsePostalReply(lines.front());
+    std::string postalCode = lines.empty() ? std::string() : ParsePostalReply(lines.front());
+    // A query that got no answer is asked again the next time it comes up.
+    if (lastFetchAnswered_)
+        memo_.RememberPostal(prefix, postalCode);
+    return postalCode;
 }
 
 namespace {
@@ -38,17 +45,27 @@ void HarvestRun::NotePageName(bool named)
 
 void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row)
 {
-    const std::vector<std::string> lines = Fetch(PlaceDetailUrl(deps_.origins.place, gid), kWaitAfterDetailMs, RequestKind::PlaceDetail);
-    const std::function<bool()> stopRequested = [this] { return stopRequested_.load(); };
-    const bool pageAnswered = lastFetchAnswered_;
-    ApplyPlaceDetail(DetailPageText(lines), row, stopRequested);
-    if (pageAnswered && !stopRequested_.load())
-        NotePageName(!row[kColName].empty());
+    if (memo_.RecallPlace(gid, row)) {
+        ++outcome_.account.placePagesReused;
+    } else {
+        const std::vector<std::string> lines =
+            Fetch(PlaceDetailUrl(deps_.origins.place, gid), kWaitAfterDetailMs, RequestKind::PlaceDetail);
+        const std::function<bool()> stopRequested = [this] { return stopRequested_.load(); };
+        const bool pageAnswered = lastFetchAnswered_;
+        const bool cut = ApplyPlaceDetail(DetailPageText(lines), row, stopRequested);
+        // Only a page read whole stands for the place's later listings.
+        if (pageAnswered && !cut && !stopRequested_.load()) {
+            NotePageName(!row[kColName].empty());
+            memo_.RememberPlace(gid, row);
+        }
+    }
     if (!stopRequested_.load() && row[kColPostalCode].empty() && !row[kColAddress].empty())
         row[kColPostalCode] = LookupPostalCode(row[kColAddress]);
     row[kColPageUrl] = PlacePageUrl(deps_.origins.web, gid);
     // Written also after a stop request, with what was gathered so far.
     WriteRow(row);
+    if (job_.uniqueRows)
+        placesInFile_.insert(row[kColPageUrl]);
 }
 
 } // namespace lumio

@@ -50,6 +50,9 @@ struct EngineDeps {
     PauseFn pause;
     // How long one outage may be paused through, in seconds (0: no pausing).
     long outageBudgetSeconds = 0;
+    // Place pages and postal answers read once are used again within the run. Off only
+    // in tests and benchmarks that compare a run with and without it.
+    bool reuseFetched = true;
 };
 
 // The real download (with the Referer of `origins.localSearch` and `timeoutMs`), real

@@ -1,5 +1,6 @@
 // The output file of a run: created or cut back, locked, written row by row, and
 // flushed to disk before each journal record names its length.
+#include "csvreader.h"
 #include "harvestrun.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <sstream>
 
 namespace lumio {
 
@@ -88,6 +90,27 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
     completeBytes_ = static_cast<std::streamoff>(length);
     rowsInFile_ = resume.done.empty() ? 0 : resume.done.back().rows;
     return true;
+}
+
+void HarvestRun::CollectPlacesInFile()
+{
+    // The rows before the cut: the page URL is each record's last field.
+    std::ifstream in(job_.sSavePath, std::ios::binary);
+    std::string kept(static_cast<std::size_t>(completeBytes_), '\0');
+    if (!in.read(kept.data(), completeBytes_))
+        return;
+    std::istringstream rows(kept);
+    CsvReader reader(rows);
+    CsvRecord record;
+    try {
+        reader.Next(record); // the header
+        while (reader.Next(record)) {
+            if (record.fields.size() == kPlaceColumnCount)
+                placesInFile_.insert(record.fields[kColPageUrl]);
+        }
+    } catch (const CsvFormatError&) {
+        // A file the program did not write as it is: its later rows count for nothing.
+    }
 }
 
 void HarvestRun::DropPartialLine()

@@ -15,7 +15,7 @@ constexpr int kServiceUnreachable = 9;
 HarvestRun::HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
                        const std::atomic<bool>& stopRequested, std::atomic<int>& iFound)
     : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), iFound_(iFound),
-      outage_(deps.outageBudgetSeconds)
+      memo_(deps.reuseFetched), outage_(deps.outageBudgetSeconds)
 {
 }
 
@@ -67,6 +67,8 @@ RunOutcome HarvestRun::RunJob()
         bool haveAreas = true;
         if (job_.resume) {
             slArea_ = job_.resume->areaLines;
+            if (job_.uniqueRows)
+                CollectPlacesInFile();
         } else {
             try {
                 slArea_ = window_.LoadAreaList(job_.area);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "csvwriter.h"
+#include "fetchmemo.h"
 #include "enginedeps.h"
 #include "harvestjob.h"
 #include "harvestwindow.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace lumio {
@@ -93,6 +95,13 @@ private:
     std::vector<std::string> slArea_;
     int requestsMade_ = 0;
     int requestsAnswered_ = 0;
+
+    // What this run has read already, and (one row per place) the page URLs of the
+    // places the file has a row of.
+    FetchMemo memo_;
+    std::unordered_set<std::string> placesInFile_;
+    // The page URL column of the rows a continued file already holds.
+    void CollectPlacesInFile();
 
     JournalWriter journal_;
     OutagePolicy outage_;

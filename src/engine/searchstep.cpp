@@ -2,6 +2,7 @@
 #include "common/codepage.h"
 #include "common/textops.h"
 #include "harvestrun.h"
+#include "placedetail.h"
 #include "placesearch.h"
 #include "statustext.h"
 
@@ -50,8 +51,14 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
             return;
         ++iShopNo_;
         ShowPlaceStatus();
-        if (!record.gid.empty())
-            FetchPlaceDetail(record.gid, record.row);
+        if (record.gid.empty())
+            continue;
+        // One row per place: a place the file has a row of is passed over, no request.
+        if (job_.uniqueRows && placesInFile_.contains(PlacePageUrl(deps_.origins.web, record.gid))) {
+            ++outcome_.account.duplicatesPassedOver;
+            continue;
+        }
+        FetchPlaceDetail(record.gid, record.row);
     }
 }
 

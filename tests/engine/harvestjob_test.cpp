@@ -183,6 +183,9 @@ TEST_F(HarvestJobTest, StopDuringTheThirdPairKeepsAWellFormedCsv)
     ServeTwoPlaces();
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区"), AreaLine("13102", "東京都中央区")};
+    // Every pair lists the same two places: the stop must meet a detail page being fetched,
+    // not one this run has read already.
+    services_.deps.reuseFetched = false;
     TMyThread worker(Job({"ラーメン", "うどん"}), window, services_.deps);
     int statuses = 0;
     // The first place of the third pair: the user confirms the cancel.

@@ -1,0 +1,47 @@
+// What a run has already read, so that it asks the service only what it does not know:
+// the detail-page columns of each place by its id, and the postal answer of each query.
+//
+// Only column texts are kept, never pages. A run starts with an empty memo (a continued
+// run too); the file is the same with and without it, given the same replies.
+#pragma once
+
+#include "placerow.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace lumio {
+
+class FetchMemo {
+public:
+    // A memo that is not `enabled` remembers nothing (for tests and benchmarks that
+    // compare a run with and without it).
+    explicit FetchMemo(bool enabled) : enabled_(enabled) {}
+
+    // Fills the detail-page columns of `row` from the first complete read of place `gid`;
+    // false when there was none.
+    bool RecallPlace(const std::string& gid, PlaceRow& row) const;
+    // Keeps the detail-page columns of `row`, read completely from place `gid`'s page.
+    void RememberPlace(const std::string& gid, const PlaceRow& row);
+
+    // The answer the postal service gave to `query`, if it answered before.
+    std::optional<std::string> RecallPostal(const std::string& query) const;
+    void RememberPostal(const std::string& query, std::string postalCode);
+
+    std::size_t PlaceCount() const { return places_.size(); }
+
+private:
+    // The columns a place's detail page fills; the others come from each listing.
+    static constexpr std::array<std::size_t, 12> kDetailColumns = {
+        kColName,        kColIntro,     kColAddress,  kColAccess,      kColHomePage,     kColInstagram,
+        kColFacebook,    kColHours,     kColHolidays, kColLunchBudget, kColDinnerBudget, kColFeatures};
+    using DetailColumns = std::array<std::string, kDetailColumns.size()>;
+
+    bool enabled_;
+    std::unordered_map<std::string, DetailColumns> places_;
+    std::unordered_map<std::string, std::string> postal_;
+};
+
+} // namespace lumio
