@@ -7,8 +7,10 @@
 
 #include "fakeservice.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,8 @@ public:
     void ServeNothing();
 
     // [Service] with the given origin for every host (a key left out when it is named in
-    // `missingKey`), and [Config] with nothing ticked; then the window.
+    // `missingKey`) and `outageMinutes` when set, and [Config] with nothing ticked; then
+    // the window. Again for a fresh window over the same folder.
     TFrmMain& Start(const std::string& origin, const std::string& missingKey = {});
     TFrmMain& Start() { return Start(service.Origin()); }
 
@@ -61,11 +64,16 @@ public:
     bool WaitForRunEnd();
 
     // "1"/"0" per control, in the order the window enables them: btnAction, btnCancel,
-    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, lstArea, TreeView,
-    // spbCollapse, spbExpand.
+    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2, lstArea,
+    // TreeView, spbCollapse, spbExpand.
     std::string EnabledStates();
     // Texts of the message boxes shown so far.
     QStringList MessageTexts() const;
+
+    std::optional<int> outageMinutes;
+    // The pauses of an outage end at once, adding up here, instead of lasting.
+    bool instantPauses = false;
+    std::atomic<long> pausedMs{0};
 
     FakeService service;
     WaitGate gate;

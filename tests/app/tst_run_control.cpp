@@ -25,8 +25,8 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "1011111111111";
-constexpr char kRunStates[] = "0100000000000";
+constexpr char kIdleStates[] = "10111111111111";
+constexpr char kRunStates[] = "01000000000000";
 // Row of 北海道 in the prefecture list; node of the small category ラーメン.
 constexpr int kHokkaido = 0;
 constexpr int kTokyo = 12;
@@ -435,6 +435,7 @@ private Q_SLOTS:
         ClickAreaBox(w, 1);
         w.cmbSort->setCurrentIndex(2);
         w.chkOpt1->setChecked(true);
+        w.chkOpt2->setChecked(true);
         w.SetStatusText(QStringLiteral("前回の状態"));
         w.sSavePath = QStringLiteral("/kept/path.csv");
 
@@ -450,6 +451,7 @@ private Q_SLOTS:
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(w.cmbSort->currentIndex(), 0);
         QVERIFY(!w.chkOpt1->isChecked());
+        QVERIFY(!w.chkOpt2->isChecked());
         QVERIFY(!w.chkItem->isChecked());
         QVERIFY(!w.chkArea->isChecked());
         QCOMPARE(w.cmbArea->currentIndex(), 0);
