@@ -18,8 +18,12 @@ namespace lumio::test {
 
 void WaitGate::HoldAtWait(int index)
 {
-    const std::lock_guard lock(mutex_);
-    holdAt_ = index;
+    {
+        const std::lock_guard lock(mutex_);
+        holdAt_ = index;
+    }
+    // A worker held at another wait goes on.
+    changed_.notify_all();
 }
 
 void WaitGate::Release()

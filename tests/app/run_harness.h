@@ -17,6 +17,7 @@
 namespace lumio::test {
 
 // The waits a run asks for; the worker can be held at the n-th one (counted from 0).
+// Moving the hold, or releasing it, lets a held worker go on.
 class WaitGate {
 public:
     void HoldAtWait(int index);
