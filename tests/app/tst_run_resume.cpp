@@ -3,16 +3,14 @@
 // that do not continue.
 #include "event_timeout.h"
 #include "run_harness.h"
+#include "run_selection.h"
 
 #include "engine/runjournal.h"
 #include "tempdir.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 using namespace lumio;
 using namespace lumio::test;
@@ -31,56 +29,6 @@ constexpr int kTsukemen = 2;
 constexpr int kWaitAfterSecondSearch = 6;
 constexpr int kWaitInSecondPair = 7;
 
-struct Selection {
-    int areaIndex = 0;
-    QList<int> areas;
-    QList<int> nodes;
-    int sort = 0;
-    bool payPay = false;
-    bool oneRowPerPlace = false;
-};
-
-void Select(RunHarness& run, const Selection& selection)
-{
-    TFrmMain& w = run.window.Window();
-    w.cmbArea->setCurrentIndex(selection.areaIndex);
-    w.cmbAreaClick();
-    for (int row : selection.areas)
-        ClickAreaBox(w, row);
-    w.TreeView->expandAll();
-    for (int node : selection.nodes)
-        ClickNodeBox(w, node);
-    w.cmbSort->setCurrentIndex(selection.sort);
-    w.chkOpt1->setChecked(selection.payPay);
-    w.chkOpt2->setChecked(selection.oneRowPerPlace);
-}
-
-// What the controls show of the selection.
-QString Shown(const TFrmMain& w)
-{
-    return QStringLiteral("area %1, areas %2, nodes %3, sort %4, PayPay %5, one row %6")
-        .arg(w.cmbArea->currentIndex())
-        .arg(QString::fromStdString(AreaTicks(w)), QString::fromStdString(NodeTicks(w)))
-        .arg(w.cmbSort->currentIndex())
-        .arg(w.chkOpt1->isChecked())
-        .arg(w.chkOpt2->isChecked());
-}
-
-// Starts a run to `name` and cancels it at wait `holdAt` of the run. The cancel question
-// is answered Yes.
-void RunAndCancelAt(RunHarness& run, const QString& name, int holdAt)
-{
-    TFrmMain& w = run.window.Window();
-    run.AnswerSaveAs(name);
-    run.gate.HoldAtWait(static_cast<int>(run.gate.Waits().size()) + holdAt);
-    run.ClickStart();
-    QVERIFY(run.gate.Holding());
-    run.window.shell.answers = {MsgAnswer::Yes};
-    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-    run.gate.Release();
-    QVERIFY(run.WaitForRunEnd());
-}
-
 QString OfferText(const QString& fileName, int done, int total, int rows)
 {
     return QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n続きから再開しますか？")
@@ -97,7 +45,6 @@ std::filesystem::path PathOf(const QString& file)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Selection)
 Q_DECLARE_METATYPE(lumio::MsgAnswer)
 
 class TestRunResume : public QObject {
@@ -129,13 +76,11 @@ private Q_SLOTS:
         run.ServePlaces();
         run.Start();
         Select(run, selection);
-        const QString chosen = Shown(run.window.Window());
+        const QString chosen = SelectionShown(run.window.Window());
         const QString whole = run.AnswerSaveAs(QStringLiteral("whole.csv"));
         run.ClickStart();
         QVERIFY(run.WaitForRunEnd());
-        RunAndCancelAt(run, QStringLiteral("resumed.csv"), holdAt);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(RunAndCancelAt(run, QStringLiteral("resumed.csv"), holdAt));
         const QString resumed = run.window.dir.filePath(QStringLiteral("resumed.csv"));
         QVERIFY(std::filesystem::exists(JournalPathFor(PathOf(resumed))));
         const std::size_t messagesBefore = run.window.shell.messages.size();
@@ -155,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(offer.buttons == MsgButtons::YesNo);
         QVERIFY(offer.icon == MsgIcon::Question);
         QVERIFY(!offer.defaultNo);
-        QCOMPARE(Shown(w), chosen);
+        QCOMPARE(SelectionShown(w), chosen);
         QCOMPARE(w.sSavePath, resumed);
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
         // The bar starts where the interrupted run ended; the first pair has stepped it.
@@ -201,10 +146,8 @@ private Q_SLOTS:
         run.ServePlaces();
         run.Start();
         Select(run, {0, {kTokyo}, {kRamen}, 1, false, true});
-        const QString chosen = Shown(run.window.Window());
-        RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair);
-        if (QTest::currentTestFailed())
-            return;
+        const QString chosen = SelectionShown(run.window.Window());
+        QVERIFY(RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair));
         const std::string output = run.window.dir.filePath(QStringLiteral("stopped.csv")).toStdString();
         const std::filesystem::path journal = JournalPathFor(output);
         if (change == QStringLiteral("damage journal"))
@@ -236,7 +179,7 @@ private Q_SLOTS:
             const QString text = run.window.shell.messages.back().text;
             QVERIFY2(text.contains(error) && text.contains(QStringLiteral("stopped.csv")), qPrintable(text));
         }
-        QCOMPARE(Shown(w) == chosen, selectionRestored);
+        QCOMPARE(SelectionShown(w) == chosen, selectionRestored);
         QVERIFY(!w.MyThread);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
         QCOMPARE(run.window.shell.saveDialogs.size(), dialogsBefore);
@@ -245,39 +188,6 @@ private Q_SLOTS:
         if (outputThere)
             QCOMPARE(ReadFileBytes(output), outputBytes);
         QCOMPARE(ReadFileBytes(journal), journalBytes);
-    }
-
-    void journalHoldsTheOptionsOfTheWindow_data()
-    {
-        QTest::addColumn<int>("sort");
-        QTest::addColumn<bool>("payPay");
-        QTest::addColumn<bool>("oneRowPerPlace");
-        QTest::newRow("no option") << 0 << false << false;
-        QTest::newRow("one row per place") << 3 << false << true;
-        QTest::newRow("PayPay only") << 1 << true << false;
-    }
-    void journalHoldsTheOptionsOfTheWindow()
-    {
-        QFETCH(int, sort);
-        QFETCH(bool, payPay);
-        QFETCH(bool, oneRowPerPlace);
-        RunHarness run;
-        run.ServePlaces();
-        run.Start();
-        Select(run, {0, {kTokyo}, {kRamen}, sort, payPay, oneRowPerPlace});
-        const QString path = run.AnswerSaveAs(QStringLiteral("options.csv"));
-        run.gate.HoldAtWait(1); // the first search: the journal has its head
-        run.ClickStart();
-        QVERIFY(run.gate.Holding());
-
-        const std::optional<RunJournal> journal = ReadJournal(PathOf(path));
-        QVERIFY(journal);
-        QCOMPARE(journal->job.sortIndex, sort);
-        QCOMPARE(journal->job.chkOpt1, payPay);
-        QCOMPARE(journal->job.uniqueRows, oneRowPerPlace);
-        QCOMPARE(journal->job.shardCount, 1);
-        run.gate.Release();
-        QVERIFY(run.WaitForRunEnd());
     }
 
     void runThatEndedCompleteIsNotOffered()
