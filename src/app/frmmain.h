@@ -2,12 +2,14 @@
 // buttons, status line and progress bar below. Handlers live in separate files by
 // concern: frmmain_layout.cpp (controls), frmmain_lifecycle.cpp (start-up and closing),
 // frmmain_tree.cpp (category tree), frmmain_area.cpp (area list), frmmain_settings.cpp
-// (the settings file), frmmain_run.cpp (start, cancel and the end of a run),
-// frmmain_runsteps.cpp (the worker's steps on the window thread), frmmain_clear.cpp
-// (the clear button).
+// (the settings file), frmmain_run.cpp (start and cancel), frmmain_runend.cpp (the
+// report at the end of a run), frmmain_runsteps.cpp (the worker's steps on the window
+// thread), frmmain_resume.cpp (continuing an interrupted run), frmmain_clear.cpp (the
+// clear button).
 #pragma once
 
 #include "common/apppaths.h"
+#include "common/servicehosts.h"
 #include "engine/enginedeps.h"
 #include "engine/harvestjob.h"
 #include "engine/harvestwindow.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -41,6 +44,7 @@ class IWindowShell;
 class RefDatabase;
 class TMyThread;
 class WindowHarvestBridge;
+struct RunJournal;
 
 // Builds the services of a run from the [Service] origins and the scratch file.
 using EngineDepsFactory =
@@ -65,6 +69,8 @@ public:
     QLabel* lblSort = nullptr;
     QComboBox* cmbSort = nullptr;
     QCheckBox* chkOpt1 = nullptr;
+    // One row per place (「重複を除く」).
+    QCheckBox* chkOpt2 = nullptr;
     QPushButton* btnAction = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -137,6 +143,13 @@ public:
     void btnClearClick();
     // Reports an end code and gives the window back (5 and 6 end the application).
     void FinishRun(int code);
+
+    // Continuing an interrupted run: at start-up, when the last run this window started
+    // left its journal, asks whether to continue it; on Yes restores its selection into
+    // the controls and starts it, appending to its file.
+    void OfferToContinueLastRun();
+    // The selection of `job` into the controls, as LoadSettings restores a saved one.
+    void RestoreSelection(const HarvestJob& job);
     // The services every run uses; production downloads, real waits and the local clock
     // unless replaced (tests record the waits instead).
     void SetEngineDepsFactory(EngineDepsFactory factory) { engineDepsFactory_ = std::move(factory); }
@@ -146,6 +159,9 @@ public:
     void InitProgress(int maximum);
     void StepProgress();
     void ShowStatus(const QString& caption);
+    void ResumeProgress(int position);
+    void ShowPause(const QString& caption, long secondsLeft);
+    void ShowWarning(const QString& caption);
     void NotifyDone(const RunOutcome& outcome);
     // Joins and releases a worker that has returned from its end notification.
     void ReleaseWorker();
@@ -181,6 +197,15 @@ private:
     // Enables or disables the run-related controls in the window's fixed order.
     void SetInputControlsEnabled(bool enabled);
     HarvestJob BuildJob() const;
+    // The [Service] hosts; none, after the 設定エラー message, when one is missing.
+    std::optional<ServiceHosts> ConfiguredServiceHosts();
+    // Puts the window in the run state and starts the worker on `job`, whose output is
+    // sSavePath. Every run the window starts is recorded as the last run.
+    void StartRun(HarvestJob job, const ServiceHosts& hosts);
+    // The interrupted run of `journal`, continued where it ended.
+    void ContinueRun(const RunJournal& journal);
+    // The status line's text colour: the window text's, or red for a warning.
+    void SetStatusColour(bool warning);
     // Stops a worker still running when the window goes away, without any message.
     void AbandonWorker();
 
@@ -203,6 +228,12 @@ private:
     bool inNotifyDone_ = false;
     // A run that failed outright: the message for the user; empty otherwise.
     QString runFailure_;
+    // The account of the run that ended, for the end message's details.
+    QString runAccount_;
+    // The run that ended stopped through an outage and can be continued.
+    bool outageStopped_ = false;
+    // Pairs the interrupted run had ended when this run continued it.
+    int resumedPairs_ = 0;
     bool cursorOverridden_ = false;
     // Time since the first pair of the run, for the estimate of the time left.
     QElapsedTimer runClock_;

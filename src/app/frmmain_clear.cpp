@@ -27,6 +27,7 @@ void TFrmMain::btnClearClick()
 
     cmbSort->setCurrentIndex(0);
     chkOpt1->setChecked(false);
+    chkOpt2->setChecked(false);
     chkItem->setChecked(false);
     chkItemClick();
     chkArea->setChecked(false);

@@ -102,6 +102,8 @@ void TFrmMain::CreateControls()
 
     chkOpt1 = Make<QCheckBox>(this, "chkOpt1");
     chkOpt1->setText(QStringLiteral("PayPay可のみ"));
+    chkOpt2 = Make<QCheckBox>(this, "chkOpt2");
+    chkOpt2->setText(QStringLiteral("重複を除く"));
 
     btnAction = Make<QPushButton>(this, "btnAction");
     btnAction->setText(QStringLiteral("取得開始 (&R)"));
@@ -154,11 +156,13 @@ void TFrmMain::PlaceControls()
 {
     chkArea->setGeometry(11, 13, 86, 14);
     cmbArea->setGeometry(138, 9, 125, 20);
-    lstArea->setGeometry(8, 32, 255, 308);
+    // The list gives one row to the two options, stacked beside the order.
+    lstArea->setGeometry(8, 32, 255, 292);
     lblSort->adjustSize();
-    lblSort->move(12, 347);
-    cmbSort->setGeometry(48, 343, 105, 20);
-    chkOpt1->setGeometry(165, 344, 100, 17);
+    lblSort->move(12, 339);
+    cmbSort->setGeometry(48, 335, 105, 20);
+    chkOpt1->setGeometry(165, 327, 100, 17);
+    chkOpt2->setGeometry(165, 345, 100, 17);
     btnAction->setGeometry(8, 366, 128, 27);
     btnClear->setGeometry(136, 366, 127, 27);
     btnCancel->setGeometry(8, 393, 255, 27);
@@ -180,7 +184,7 @@ void TFrmMain::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
     QWidget* order[] = {chkArea, cmbArea, lstArea, cmbSort, chkItem, TreeView,
-                        btnAction, btnClear, btnCancel, chkOpt1};
+                        btnAction, btnClear, btnCancel, chkOpt1, chkOpt2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     prgBar->setFocusPolicy(Qt::NoFocus);

@@ -88,6 +88,7 @@ void TFrmMain::WMAfterShow()
 {
     if (bDbExists) {
         RunHandler([this] { LoadSettings(); });
+        RunHandler([this] { OfferToContinueLastRun(); });
         return;
     }
     shell_.ShowMessage(this, {QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),

@@ -1,14 +1,15 @@
-// Run control: the start button, the cancel button (also the end of every run) and the
-// report at the end of a run.
+// Run control: the start button and the start of every run, and the cancel button (also
+// the end of every run).
 #include "app/frmmain.h"
 
+#include "app/messagerequests.h"
 #include "app/savefilename.h"
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
 #include "common/codepage.h"
 #include "common/servicehosts.h"
+#include "engine/resumejob.h"
 #include "engine/tmythread.h"
-#include "platform/taskbar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,16 +28,6 @@
 
 namespace lumio {
 namespace {
-
-MessageBoxRequest Notice(const char* text, const char* caption, bool topmost = true)
-{
-    return {QString::fromUtf8(text), QString::fromUtf8(caption), MsgButtons::Ok, MsgIcon::Information, topmost};
-}
-
-MessageBoxRequest Question(const char* text, const char* caption)
-{
-    return {QString::fromUtf8(text), QString::fromUtf8(caption), MsgButtons::YesNo, MsgIcon::Question, true};
-}
 
 // Deletes the file at `path` if there is one; false when something is there and stays.
 bool RemoveExistingFile(const QString& path)
@@ -84,15 +75,9 @@ void TFrmMain::btnActionClick()
 
     // Checked before the file is asked for and an existing one deleted: without every
     // host no run can start.
-    const ServiceHosts hosts = LoadServiceHosts(SettingsPath());
-    const std::string missingKey = MissingServiceKey(hosts);
-    if (!missingKey.empty()) {
-        shell_.ShowMessage(this, {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
-                                                 "管理者に確認してください。")
-                                      .arg(QString::fromStdString(SettingsPath().string()), QString::fromStdString(missingKey)),
-                                  QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+    const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();
+    if (!hosts)
         return;
-    }
 
     sSavePath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
     const std::optional<QString> chosen = shell_.AskSaveFileName(
@@ -107,6 +92,28 @@ void TFrmMain::btnActionClick()
         return;
     }
 
+    StartRun(BuildJob(), *hosts);
+}
+
+std::optional<ServiceHosts> TFrmMain::ConfiguredServiceHosts()
+{
+    const ServiceHosts hosts = LoadServiceHosts(SettingsPath());
+    const std::string missingKey = MissingServiceKey(hosts);
+    if (missingKey.empty())
+        return hosts;
+    shell_.ShowMessage(this, {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
+                                             "管理者に確認してください。")
+                                  .arg(QString::fromStdString(SettingsPath().string()), QString::fromStdString(missingKey)),
+                              QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+    return std::nullopt;
+}
+
+void TFrmMain::StartRun(HarvestJob job, const ServiceHosts& hosts)
+{
+    // The next start offers to continue this run should it not end complete. Without the
+    // record the run itself is no worse off.
+    RecordLastRun(SettingsPath(), job.sSavePath);
+
     iEndCode = 0;
     if (!cursorOverridden_) {
         QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
@@ -116,9 +123,7 @@ void TFrmMain::btnActionClick()
     SetInputControlsEnabled(false);
 
     prgBar->setValue(0);
-    QPalette palette = lblStatus->palette();
-    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    lblStatus->setPalette(palette);
+    SetStatusColour(false);
     SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
     repaint();
 
@@ -126,15 +131,20 @@ void TFrmMain::btnActionClick()
     const std::filesystem::path scratchFile = ScratchFile(paths_, getpid());
     EngineDeps deps = engineDepsFactory_ ? engineDepsFactory_(origins, scratchFile)
                                          : ProductionEngineDeps(origins, scratchFile);
+    // How long an outage is paused through is the user's setting, whatever the services.
+    deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
 
     if (!bridge_)
         bridge_ = std::make_unique<WindowHarvestBridge>(*this);
     bridge_->Rearm();
     workerEnded_ = false;
     runFailure_.clear();
+    runAccount_.clear();
+    outageStopped_ = false;
+    resumedPairs_ = 0;
     iFound = 0;
     bRunning = true;
-    MyThread = std::make_unique<TMyThread>(BuildJob(), *bridge_, std::move(deps));
+    MyThread = std::make_unique<TMyThread>(std::move(job), *bridge_, std::move(deps));
     MyThread->Start();
 }
 
@@ -147,6 +157,7 @@ HarvestJob TFrmMain::BuildJob() const
     for (const QTreeWidgetItem* node : nodes_)
         job.nodeTexts.push_back(UTF8ToAnsi(node->text(0).toStdString()));
     job.chkOpt1 = chkOpt1->isChecked();
+    job.uniqueRows = chkOpt2->isChecked();
     job.sortIndex = cmbSort->currentIndex();
     job.area.cmbAreaIndex = cmbArea->currentIndex();
     job.area.prefectureName = UTF8ToAnsi(cmbArea->currentText().toStdString());
@@ -162,7 +173,8 @@ void TFrmMain::SetInputControlsEnabled(bool enabled)
     btnAction->setEnabled(enabled);
     btnCancel->setEnabled(!enabled);
     for (QWidget* control : std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem,
-                                                            chkOpt1, lstArea, TreeView, spbCollapse, spbExpand})
+                                                            chkOpt1, chkOpt2, lstArea, TreeView, spbCollapse,
+                                                            spbExpand})
         control->setEnabled(enabled);
 }
 
@@ -198,53 +210,6 @@ void TFrmMain::btnCancelClick()
     if (bRunning)
         return;
     FinishRun(iEndCode);
-}
-
-void TFrmMain::FinishRun(int code)
-{
-    if (cursorOverridden_) {
-        QApplication::restoreOverrideCursor();
-        cursorOverridden_ = false;
-    }
-
-    if (code == 5 || code == 6) {
-        btnCancel->setEnabled(false);
-        // The user has confirmed closing: an unwritable settings file is reported and
-        // the application ends all the same.
-        RunHandler([this] { SaveSettings(); });
-        EndApplication();
-        return;
-    }
-
-    if (!runFailure_.isEmpty()) {
-        // The job failed outright: that is the outcome to tell, whatever the code.
-        shell_.ShowMessage(this, {runFailure_, QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::Information, true});
-    } else if (code == 0) {
-        shell_.PlayQuestionSound();
-        shell_.FlashUntilActive(this);
-        MessageBoxRequest question = Question("情報の取得が完了しました。\n保存したファイルを開きますか？", "処理確認");
-        question.defaultNo = true;
-        if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(std::filesystem::path(sSavePath.toStdString()), ec))
-                shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "Error", false));
-            else if (!shell_.OpenWithDesktop(sSavePath))
-                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "Error", false));
-        }
-    } else if (code == 1) {
-        shell_.ShowMessage(this, Notice("該当する情報は見つかりませんでした。", "検索終了"));
-    } else if (code == 9) {
-        shell_.ShowMessage(this, Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。",
-                                        "Error"));
-    }
-
-    if (bTaskbar)
-        SetTaskbarProgressState(tbpsNone);
-    SetStatusText(QString());
-    prgBar->setValue(0);
-    prgBar->setTextVisible(false);
-    prgBar->setToolTip(QString());
-    SetInputControlsEnabled(true);
 }
 
 void TFrmMain::ReleaseWorker()

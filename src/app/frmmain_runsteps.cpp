@@ -4,12 +4,24 @@
 
 #include "engine/remainingtime.h"
 #include "engine/arealist.h"
+#include "engine/runjournal.h"
 #include "platform/taskbar.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <system_error>
+
 namespace lumio {
+namespace {
+
+// How the user continues a run that did not end complete (the account's last line).
+constexpr char kResumeHint[] = "lumiomap を起動し直すと、続きから再開するか確認します。";
+
+} // namespace
 
 std::vector<std::string> TFrmMain::LoadAreaList(const AreaSelection& selection)
 {
@@ -23,6 +35,15 @@ void TFrmMain::InitProgress(int maximum)
     prgBar->setValue(0);
     prgBar->setFormat(QStringLiteral("%v/%m"));
     runClock_.invalidate();
+    resumedPairs_ = 0;
+}
+
+void TFrmMain::ResumeProgress(int position)
+{
+    resumedPairs_ = std::clamp(position, 0, prgBar->maximum());
+    prgBar->setValue(resumedPairs_);
+    if (bTaskbar)
+        SetTaskbarProgressValue(resumedPairs_, prgBar->maximum());
 }
 
 void TFrmMain::StepProgress()
@@ -36,8 +57,9 @@ void TFrmMain::StepProgress()
     // run (file, area query) does not weigh on it.
     if (!runClock_.isValid())
         runClock_.start();
-    const QString estimate =
-        QString::fromStdString(RemainingTimeText(runClock_.elapsed(), position - 1, prgBar->maximum()));
+    // The pace is that of this run: pairs an interrupted run had ended took no time here.
+    const QString estimate = QString::fromStdString(
+        RemainingTimeText(runClock_.elapsed(), position - 1 - resumedPairs_, prgBar->maximum() - resumedPairs_));
     prgBar->setFormat(estimate.isEmpty() ? QStringLiteral("%v/%m") : QStringLiteral("%v/%m  ") + estimate);
     prgBar->setTextVisible(true);
     prgBar->setToolTip(estimate);
@@ -45,7 +67,30 @@ void TFrmMain::StepProgress()
 
 void TFrmMain::ShowStatus(const QString& caption)
 {
+    SetStatusColour(false);
     SetStatusText(caption);
+}
+
+void TFrmMain::ShowPause(const QString& caption, long /*secondsLeft*/)
+{
+    // The caption counts the seconds down itself.
+    SetStatusColour(false);
+    SetStatusText(caption);
+}
+
+void TFrmMain::ShowWarning(const QString& caption)
+{
+    // Red until the next status of the run replaces it; the account repeats it at the end.
+    SetStatusColour(true);
+    SetStatusText(caption);
+}
+
+void TFrmMain::SetStatusColour(bool warning)
+{
+    QPalette palette = lblStatus->palette();
+    palette.setColor(QPalette::WindowText,
+                     warning ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
+    lblStatus->setPalette(palette);
 }
 
 void TFrmMain::NotifyDone(const RunOutcome& outcome)
@@ -57,6 +102,13 @@ void TFrmMain::NotifyDone(const RunOutcome& outcome)
         runFailure_ = outcome.failureMessage.empty() ? QStringLiteral("取得処理を続けられませんでした。")
                                                      : QString::fromStdString(outcome.failureMessage);
     }
+    outageStopped_ = outcome.outageStopped;
+    RunAccount account = outcome.account;
+    // Only a journal beside the file lets the next start continue the run.
+    std::error_code ec;
+    if (account.resumable && !std::filesystem::is_regular_file(JournalPathFor(account.output), ec))
+        account.resumable = false;
+    runAccount_ = QString::fromStdString(AccountText(account, kResumeHint)).trimmed();
     workerEnded_ = true;
     const QScopedValueRollback inside(inNotifyDone_, true);
     RunHandler([this] { btnCancelClick(); });

@@ -42,6 +42,7 @@ void TFrmMain::LoadSettings()
     }
 
     chkOpt1->setChecked(ReadProfileInt(file, kSection, "Option1", 0) != 0);
+    chkOpt2->setChecked(ReadProfileInt(file, kSection, "Option2", 0) != 0);
 
     const int sort = ReadProfileInt(file, kSection, "Sort", 0);
     cmbSort->setCurrentIndex(sort >= 0 && sort < kSortCount ? sort : -1);
@@ -119,10 +120,11 @@ void TFrmMain::SaveSettings()
     for (const QTreeWidgetItem* node : nodes_)
         category += GetNodeChecked(node) ? '1' : '0';
 
-    // The order of a new file: Sort, Option1, Area, SelArea, Category. A refused write
-    // throws and leaves the remaining keys unwritten.
+    // The order of a new file: Sort, Option1, Option2, Area, SelArea, Category. A refused
+    // write throws and leaves the remaining keys unwritten.
     WriteProfileString(file, kSection, "Sort", std::to_string(cmbSort->currentIndex()));
     WriteProfileString(file, kSection, "Option1", chkOpt1->isChecked() ? "1" : "0");
+    WriteProfileString(file, kSection, "Option2", chkOpt2->isChecked() ? "1" : "0");
     WriteProfileString(file, kSection, "Area", std::to_string(cmbArea->currentIndex()));
     WriteProfileString(file, kSection, "SelArea", selArea);
     WriteProfileString(file, kSection, "Category", category);

@@ -23,6 +23,8 @@ MsgAnswer QtWindowShell::ShowMessage(QWidget* owner, const MessageBoxRequest& re
     if (yesNo)
         box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, request.topmost);
+    if (!request.detailedText.isEmpty())
+        box.setDetailedText(request.detailedText);
     const int answer = box.exec();
     if (!yesNo)
         return MsgAnswer::Ok;

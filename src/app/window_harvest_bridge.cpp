@@ -110,6 +110,23 @@ void WindowHarvestBridge::ShowStatus(const std::string& caption)
     OnWindowThread([&] { window_.ShowStatus(text); });
 }
 
+void WindowHarvestBridge::ResumeProgress(int position)
+{
+    OnWindowThread([&] { window_.ResumeProgress(position); });
+}
+
+void WindowHarvestBridge::ShowPause(const std::string& caption, long secondsLeft)
+{
+    const QString text = QString::fromStdString(ToUTF8(caption));
+    OnWindowThread([&] { window_.ShowPause(text, secondsLeft); });
+}
+
+void WindowHarvestBridge::ShowWarning(const std::string& caption)
+{
+    const QString text = QString::fromStdString(ToUTF8(caption));
+    OnWindowThread([&] { window_.ShowWarning(text); });
+}
+
 void WindowHarvestBridge::NotifyDone(const RunOutcome& outcome)
 {
     OnWindowThread([&] { window_.NotifyDone(outcome); });

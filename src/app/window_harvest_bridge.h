@@ -30,6 +30,9 @@ public:
     void InitProgress(int maximum) override;
     void StepProgress() override;
     void ShowStatus(const std::string& caption) override;
+    void ResumeProgress(int position) override;
+    void ShowPause(const std::string& caption, long secondsLeft) override;
+    void ShowWarning(const std::string& caption) override;
     // Runs the window's end-of-run handling, then, once the worker no longer waits for
     // the window, asks the window to release the worker.
     void NotifyDone(const RunOutcome& outcome) override;

@@ -23,6 +23,8 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::Information;
     bool topmost = true;
     bool defaultNo = false; // Yes/No boxes: No is the default button
+    // Shown in the box's "詳細" section when not empty (the account of a run).
+    QString detailedText{};
 };
 
 struct SaveDialogRequest {

@@ -18,8 +18,12 @@ namespace lumio::test {
 
 void WaitGate::HoldAtWait(int index)
 {
-    const std::lock_guard lock(mutex_);
-    holdAt_ = index;
+    {
+        const std::lock_guard lock(mutex_);
+        holdAt_ = index;
+    }
+    // A worker held at another wait goes on.
+    changed_.notify_all();
 }
 
 void WaitGate::Release()
@@ -93,17 +97,23 @@ TFrmMain& RunHarness::Start(const std::string& origin, const std::string& missin
         if (missingKey != key)
             settings += std::string(key) + "=" + origin + "\r\n";
     }
+    if (outageMinutes)
+        settings += "OutageMinutes=" + std::to_string(*outageMinutes) + "\r\n";
     settings += "[Config]\r\nSort=0\r\nOption1=0\r\nArea=0\r\nSelArea=" + std::string(47, '0')
         + "\r\nCategory=" + std::string(kFixtureNodeCount, '0') + "\r\n";
     window.WriteSettings(settings);
-    TFrmMain& w = window.Start();
-    w.SetEngineDepsFactory([this](const ServiceOrigins& origins, const std::filesystem::path& scratchFile) {
-        EngineDeps deps = ProductionEngineDeps(origins, scratchFile, 10000);
-        deps.wait = [this](int milliseconds) { gate.Wait(milliseconds); };
-        deps.today = [] { return std::string("20240131"); };
-        return deps;
+    // Set before the window is shown: a run continued at start-up uses it too.
+    return window.Start([this](TFrmMain& w) {
+        w.SetEngineDepsFactory([this](const ServiceOrigins& origins, const std::filesystem::path& scratchFile) {
+            EngineDeps deps = ProductionEngineDeps(origins, scratchFile, 10000);
+            deps.wait = [this](int milliseconds) { gate.Wait(milliseconds); };
+            if (instantPauses)
+                deps.pause = [this](int milliseconds, const std::atomic<bool>&) { pausedMs += milliseconds; };
+            deps.today = [] { return std::string("20240131"); };
+            deps.reuseFetched = reuseFetched;
+            return deps;
+        });
     });
-    return w;
 }
 
 void RunHarness::Tick(std::initializer_list<int> areaRows, std::initializer_list<int> nodes)
@@ -143,7 +153,7 @@ std::string RunHarness::EnabledStates()
     std::string states;
     for (const QWidget* control : std::initializer_list<const QWidget*>{
              w.btnAction, w.btnCancel, w.btnClear, w.lblSort, w.cmbArea, w.cmbSort, w.chkArea, w.chkItem, w.chkOpt1,
-             w.lstArea, w.TreeView, w.spbCollapse, w.spbExpand})
+             w.chkOpt2, w.lstArea, w.TreeView, w.spbCollapse, w.spbExpand})
         states += control->isEnabled() ? '1' : '0';
     return states;
 }

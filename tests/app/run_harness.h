@@ -7,14 +7,17 @@
 
 #include "fakeservice.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace lumio::test {
 
 // The waits a run asks for; the worker can be held at the n-th one (counted from 0).
+// Moving the hold, or releasing it, lets a held worker go on.
 class WaitGate {
 public:
     void HoldAtWait(int index);
@@ -47,7 +50,8 @@ public:
     void ServeNothing();
 
     // [Service] with the given origin for every host (a key left out when it is named in
-    // `missingKey`), and [Config] with nothing ticked; then the window.
+    // `missingKey`) and `outageMinutes` when set, and [Config] with nothing ticked; then
+    // the window. Again for a fresh window over the same folder.
     TFrmMain& Start(const std::string& origin, const std::string& missingKey = {});
     TFrmMain& Start() { return Start(service.Origin()); }
 
@@ -61,11 +65,18 @@ public:
     bool WaitForRunEnd();
 
     // "1"/"0" per control, in the order the window enables them: btnAction, btnCancel,
-    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, lstArea, TreeView,
-    // spbCollapse, spbExpand.
+    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2, lstArea,
+    // TreeView, spbCollapse, spbExpand.
     std::string EnabledStates();
     // Texts of the message boxes shown so far.
     QStringList MessageTexts() const;
+
+    std::optional<int> outageMinutes;
+    // The pauses of an outage end at once, adding up here, instead of lasting.
+    bool instantPauses = false;
+    // Off: every listing's place page is fetched, as in a run that never meets a place twice.
+    bool reuseFetched = true;
+    std::atomic<long> pausedMs{0};
 
     FakeService service;
     WaitGate gate;

@@ -37,9 +37,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::newRow("chkArea") << "chkArea" << QRect(11, 13, 86, 14) << " エリア選択" << true;
         QTest::newRow("cmbArea") << "cmbArea" << QRect(138, 9, 125, 20) << "（全都道府県）" << true;
-        QTest::newRow("lstArea") << "lstArea" << QRect(8, 32, 255, 308) << "" << true;
-        QTest::newRow("cmbSort") << "cmbSort" << QRect(48, 343, 105, 20) << "オススメ順" << true;
-        QTest::newRow("chkOpt1") << "chkOpt1" << QRect(165, 344, 100, 17) << "PayPay可のみ" << true;
+        QTest::newRow("lstArea") << "lstArea" << QRect(8, 32, 255, 292) << "" << true;
+        QTest::newRow("cmbSort") << "cmbSort" << QRect(48, 335, 105, 20) << "オススメ順" << true;
+        QTest::newRow("chkOpt1") << "chkOpt1" << QRect(165, 327, 100, 17) << "PayPay可のみ" << true;
+        QTest::newRow("chkOpt2") << "chkOpt2" << QRect(165, 345, 100, 17) << "重複を除く" << true;
         QTest::newRow("btnAction") << "btnAction" << QRect(8, 366, 128, 27) << "取得開始 (&R)" << true;
         QTest::newRow("btnClear") << "btnClear" << QRect(136, 366, 127, 27) << "クリア (&N)" << true;
         QTest::newRow("btnCancel") << "btnCancel" << QRect(8, 393, 255, 27) << "キャンセル (&C)" << false;
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(w.font().pixelSize(), 12);
         QCOMPARE(w.lblSort->text(), QStringLiteral("出力 : "));
-        QCOMPARE(w.lblSort->pos(), QPoint(12, 347));
+        QCOMPARE(w.lblSort->pos(), QPoint(12, 339));
         QCOMPARE(w.lblStatus->text(), QStringLiteral("\u3000\u3000"));
         QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
         w.SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
@@ -139,13 +140,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w, lumio::test::kEventTimeoutMs));
         w.chkArea->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 9; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         // btnCancel is disabled while idle and takes no focus.
         QCOMPARE(visited.join(QLatin1Char(',')),
-                 QStringLiteral("chkArea,cmbArea,lstArea,cmbSort,chkItem,TreeView,btnAction,btnClear,chkOpt1"));
+                 QStringLiteral("chkArea,cmbArea,lstArea,cmbSort,chkItem,TreeView,btnAction,btnClear,chkOpt1,chkOpt2"));
     }
 
     void qtDialogsSpeakJapanese()

@@ -25,8 +25,8 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "1011111111111";
-constexpr char kRunStates[] = "0100000000000";
+constexpr char kIdleStates[] = "10111111111111";
+constexpr char kRunStates[] = "01000000000000";
 // Row of 北海道 in the prefecture list; node of the small category ラーメン.
 constexpr int kHokkaido = 0;
 constexpr int kTokyo = 12;
@@ -188,6 +188,12 @@ private Q_SLOTS:
         QCOMPARE(question.caption, QStringLiteral("処理確認"));
         QVERIFY(question.buttons == MsgButtons::YesNo);
         QVERIFY(question.defaultNo);
+        // The run's account in the box's details; a complete run names no way to continue.
+        QVERIFY2(question.detailedText.startsWith(QStringLiteral("出力ファイル: ") + path + QLatin1Char('\n')),
+                 qPrintable(question.detailedText));
+        QVERIFY(question.detailedText.contains(QStringLiteral("組み合わせ: 1/1\n")));
+        QVERIFY(question.detailedText.contains(QStringLiteral("書き込んだ行: 2 行")));
+        QVERIFY(!question.detailedText.contains(QStringLiteral("再開")));
         QCOMPARE(run.window.shell.opened, open ? std::vector<QString>{path} : std::vector<QString>{});
         QCOMPARE(CountLines(ReadFileBytes(path.toStdString())), 3); // header and two places
         QCOMPARE(run.gate.Waits(), (std::vector<int>{500, 300, 1000, 300, 1000, 300}));
@@ -234,6 +240,8 @@ private Q_SLOTS:
 
         QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("該当する情報は見つかりませんでした。")});
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("検索終了"));
+        QVERIFY2(run.window.shell.messages.front().detailedText.contains(QStringLiteral("見つかった店舗: 0 件")),
+                 qPrintable(run.window.shell.messages.front().detailedText));
         QCOMPARE(run.window.shell.sounds, 0);
         QCOMPARE(w.iEndCode, 1);
         QCOMPARE(CountLines(ReadFileBytes(path.toStdString())), 1); // the header only
@@ -293,6 +301,9 @@ private Q_SLOTS:
         QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral(
                                          "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。")});
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("Error"));
+        QVERIFY2(run.window.shell.messages.front().detailedText.contains(
+                     QStringLiteral("応答のなかったリクエスト: トップページ 1、")),
+                 qPrintable(run.window.shell.messages.front().detailedText));
         QCOMPARE(w.iEndCode, 9);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
@@ -312,6 +323,9 @@ private Q_SLOTS:
         const MessageBoxRequest& message = run.window.shell.messages.front();
         QCOMPARE(message.caption, QStringLiteral("Error"));
         QVERIFY2(message.text.contains(QStringLiteral("out.csv")), qPrintable(message.text));
+        QVERIFY2(message.detailedText.contains(QStringLiteral("組み合わせ: 0/0")), qPrintable(message.detailedText));
+        // No journal could be kept beside a file that was never made: nothing to continue.
+        QVERIFY2(!message.detailedText.contains(QStringLiteral("続きから再開できます")), qPrintable(message.detailedText));
         QCOMPARE(run.window.shell.sounds, 0);
         QCOMPARE(run.service.RequestCount(), std::size_t(0));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
@@ -437,6 +451,7 @@ private Q_SLOTS:
         ClickAreaBox(w, 1);
         w.cmbSort->setCurrentIndex(2);
         w.chkOpt1->setChecked(true);
+        w.chkOpt2->setChecked(true);
         w.SetStatusText(QStringLiteral("前回の状態"));
         w.sSavePath = QStringLiteral("/kept/path.csv");
 
@@ -452,6 +467,7 @@ private Q_SLOTS:
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(w.cmbSort->currentIndex(), 0);
         QVERIFY(!w.chkOpt1->isChecked());
+        QVERIFY(!w.chkOpt2->isChecked());
         QVERIFY(!w.chkItem->isChecked());
         QVERIFY(!w.chkArea->isChecked());
         QCOMPARE(w.cmbArea->currentIndex(), 0);

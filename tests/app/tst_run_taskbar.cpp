@@ -3,6 +3,7 @@
 #include "event_timeout.h"
 #include "private_bus.h"
 #include "run_harness.h"
+#include "run_selection.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,31 @@ private Q_SLOTS:
         }
         QVERIFY(!recorder.updates[6].properties.value(QStringLiteral("progress-visible"), true).toBool());
         QVERIFY(!recorder.updates[6].properties.contains(QStringLiteral("progress")));
+    }
+
+    void continuedRunStartsWhereTheRunEnded()
+    {
+        PrivateBus bus;
+        QVERIFY(!bus.Address().isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+        UpdateRecorder recorder(bus.Address());
+        RunHarness run;
+        run.ServeNothing();
+        run.Start();
+        run.Tick({kTokyo}, {kRamen, kTsukemen});
+        // Waits: the home page, then one search per pair. Stopped in the third pair.
+        QVERIFY(RunAndCancelAt(run, QStringLiteral("out.csv"), 3));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(4), lumio::test::kEventTimeoutMs);
+
+        run.window.shell.answers = {MsgAnswer::Yes};
+        run.Start();
+        QVERIFY(run.WaitForRunEnd());
+
+        // Two pairs had ended: the dock starts there, then steps through the other four.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(4 + 6), lumio::test::kEventTimeoutMs);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(recorder.updates[4 + i].properties.value(QStringLiteral("progress")).toDouble(), (i + 2) / 6.0);
+        QVERIFY(!recorder.updates[9].properties.value(QStringLiteral("progress-visible"), true).toBool());
     }
 
     void runWithoutBusSendsNothing()

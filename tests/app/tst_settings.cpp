@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("areaRow");
         QTest::addColumn<int>("sort");
         QTest::addColumn<bool>("opt1");
+        QTest::addColumn<bool>("opt2");
         QTest::addColumn<QString>("nodeTicks");
         QTest::addColumn<bool>("allNodes");
         QTest::addColumn<QString>("selectedNodes");
@@ -58,38 +59,38 @@ private Q_SLOTS:
         const QString none47(47, QLatin1Char('0'));
         const QString all47(47, QLatin1Char('1'));
         QTest::newRow("no settings file") << false << QByteArray()
-            << 0 << none47 << false << 0 << 0 << false << "000000000" << false << "0" << "";
+            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "0" << "";
         QTest::newRow("SelArea missing: every area ticked")
             << true << QByteArray("[Config]\r\nSort=1\r\nOption1=1\r\nArea=0\r\nCategory=000000000\r\n")
-            << 0 << all47 << true << 0 << 1 << true << "000000000" << false << "0" << "";
+            << 0 << all47 << true << 0 << 1 << true << false << "000000000" << false << "0" << "";
         QTest::newRow("Category missing: no category ticked or selected")
-            << true << QByteArray("[Config]\r\nSort=0\r\nOption1=0\r\nArea=0\r\nSelArea=0010\r\n")
-            << 0 << (QStringLiteral("001") + QString(44, QLatin1Char('0'))) << false << 2 << 0 << false
+            << true << QByteArray("[Config]\r\nSort=0\r\nOption1=0\r\nOption2=1\r\nArea=0\r\nSelArea=0010\r\n")
+            << 0 << (QStringLiteral("001") + QString(44, QLatin1Char('0'))) << false << 2 << 0 << false << true
             << "000000000" << false << "" << "";
         QTest::newRow("Area 13 with its first city ticked")
             << true << QByteArray("[Config]\r\nArea=13\r\nSelArea=100\r\nCategory=000000000\r\n")
-            << 13 << "100" << false << 0 << 0 << false << "000000000" << false << "0" << "";
+            << 13 << "100" << false << 0 << 0 << false << false << "000000000" << false << "0" << "";
         QTest::newRow("short SelArea leaves the rest unticked")
             << true << QByteArray("[Config]\r\nArea=0\r\nSelArea=11\r\n")
-            << 0 << (QStringLiteral("11") + QString(45, QLatin1Char('0'))) << false << 0 << 0 << false
+            << 0 << (QStringLiteral("11") + QString(45, QLatin1Char('0'))) << false << 0 << 0 << false << false
             << "000000000" << false << "" << "";
         QTest::newRow("Sort 7 selects no order")
-            << true << QByteArray("[Config]\r\nSort=7\r\nOption1=x\r\nSelArea=0\r\n")
-            << 0 << none47 << false << 0 << -1 << false << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nSort=7\r\nOption1=x\r\nOption2=x\r\nSelArea=0\r\n")
+            << 0 << none47 << false << 0 << -1 << false << false << "000000000" << false << "" << "";
         QTest::newRow("small categories of an unticked middle: middle expanded")
             << true << QByteArray("[Config]\r\nSelArea=1\r\nCategory=000011\r\n")
-            << 0 << (QStringLiteral("1") + QString(46, QLatin1Char('0'))) << false << 0 << 0 << false
+            << 0 << (QStringLiteral("1") + QString(46, QLatin1Char('0'))) << false << 0 << 0 << false << false
             << "000011000" << false << "4" << "3";
         QTest::newRow("every category ticked")
             << true << QByteArray("[Config]\r\nSelArea=0\r\nCategory=111111111\r\n")
-            << 0 << none47 << false << 0 << 0 << false << "111111111" << true << "0" << "";
+            << 0 << none47 << false << 0 << 0 << false << false << "111111111" << true << "0" << "";
         QTest::newRow("keys and section without regard to case, other sections kept")
             << true << QByteArray("[Service]\r\nWebHost=example.test\r\n[config]\r\nSORT=3\r\nselarea=01\r\n")
-            << 0 << (QStringLiteral("01") + QString(45, QLatin1Char('0'))) << false << 1 << 3 << false
+            << 0 << (QStringLiteral("01") + QString(45, QLatin1Char('0'))) << false << 1 << 3 << false << false
             << "000000000" << false << "" << "";
         QTest::newRow("prefecture without cities")
             << true << QByteArray("[Config]\r\nArea=2\r\nSelArea=1\r\n")
-            << 2 << "" << true << -1 << 0 << false << "000000000" << false << "" << "";
+            << 2 << "" << true << -1 << 0 << false << false << "000000000" << false << "" << "";
     }
 
     void restoresSelection()
@@ -102,6 +103,7 @@ private Q_SLOTS:
         QFETCH(int, areaRow);
         QFETCH(int, sort);
         QFETCH(bool, opt1);
+        QFETCH(bool, opt2);
         QFETCH(QString, nodeTicks);
         QFETCH(bool, allNodes);
         QFETCH(QString, selectedNodes);
@@ -118,6 +120,7 @@ private Q_SLOTS:
         QCOMPARE(w.lstArea->currentRow(), areaRow);
         QCOMPARE(w.cmbSort->currentIndex(), sort);
         QCOMPARE(w.chkOpt1->isChecked(), opt1);
+        QCOMPARE(w.chkOpt2->isChecked(), opt2);
         QCOMPARE(QString::fromStdString(NodeTicks(w)), nodeTicks);
         QCOMPARE(w.chkItem->isChecked(), allNodes);
         QCOMPARE(SelectedNodes(w), selectedNodes);
@@ -130,10 +133,11 @@ private Q_SLOTS:
         TFrmMain& w = harness.Start();
         w.cmbSort->setCurrentIndex(2);
         QTest::mouseClick(w.chkOpt1, Qt::LeftButton);
+        QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
         ClickAreaBox(w, 12);
         ClickNodeBox(w, 3);
         QVERIFY(w.close());
-        const std::string expected = "[Config]\nSort=2\nOption1=1\nArea=0\nSelArea=" + std::string(12, '0') + "1"
+        const std::string expected = "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0') + "1"
             + std::string(34, '0') + "\nCategory=000111100\n";
         std::string text = harness.ReadSettings();
         std::erase(text, '\r');
@@ -153,6 +157,7 @@ private Q_SLOTS:
             ClickNodeBox(w, 5);
             ClickNodeBox(w, 8);
             w.cmbSort->setCurrentIndex(3);
+            QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
             QVERIFY(w.close());
         }
         TFrmMain& again = harness.Start();
@@ -161,6 +166,8 @@ private Q_SLOTS:
         QCOMPARE(again.lstArea->currentRow(), 2);
         QCOMPARE(NodeTicks(again), std::string("000001011"));
         QCOMPARE(again.cmbSort->currentIndex(), 3);
+        QVERIFY(again.chkOpt2->isChecked());
+        QVERIFY(!again.chkOpt1->isChecked());
         QVERIFY(again.Node(3)->isExpanded());
     }
 

@@ -50,9 +50,12 @@ std::string WindowHarness::ReadSettings() const
     return text.str();
 }
 
-TFrmMain& WindowHarness::Start()
+TFrmMain& WindowHarness::Start(const std::function<void(TFrmMain&)>& prepare)
 {
+    window_.reset();
     window_ = std::make_unique<TFrmMain>(shell, ProgramDir());
+    if (prepare)
+        prepare(*window_);
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get(), kEventTimeoutMs))
         throw std::runtime_error("window not exposed");

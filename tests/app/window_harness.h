@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,9 @@ public:
     void WriteSettings(const std::string& content) const;
     std::string ReadSettings() const;
 
-    // Creates the window, shows it and lets the after-show step run.
-    TFrmMain& Start();
+    // Creates the window, lets `prepare` set it up, shows it and lets the after-show step
+    // run. A window started before goes first.
+    TFrmMain& Start(const std::function<void(TFrmMain&)>& prepare = {});
     TFrmMain& Window() { return *window_; }
 
     QTemporaryDir dir;

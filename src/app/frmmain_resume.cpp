@@ -1,0 +1,113 @@
+// Continuing an interrupted run: the question at start-up, the run's selection back in
+// the controls, and the run started again where its journal ends.
+#include "app/frmmain.h"
+
+#include "app/window_shell.h"
+#include "engine/resumejob.h"
+#include "engine/runjournal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTreeWidget>
+
+namespace lumio {
+
+void TFrmMain::OfferToContinueLastRun()
+{
+    const std::optional<std::filesystem::path> output = InterruptedLastRun(SettingsPath());
+    if (!output)
+        return;
+    std::optional<RunJournal> journal;
+    try {
+        journal = ReadJournal(*output);
+    } catch (const JournalError&) {
+        // A damaged journal has nothing to continue from; a new run to the file replaces it.
+        return;
+    }
+    if (!journal)
+        return;
+
+    const ResumeSummary summary = SummarizeJournal(*journal);
+    MessageBoxRequest question{QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n"
+                                              "続きから再開しますか？")
+                                   .arg(QString::fromStdString(output->filename().string()))
+                                   .arg(summary.pairsDone)
+                                   .arg(summary.pairsTotal)
+                                   .arg(summary.rows),
+                               QStringLiteral("処理確認"), MsgButtons::YesNo, MsgIcon::Question, true};
+    if (shell_.ShowMessage(this, question) != MsgAnswer::Yes)
+        return;
+    RestoreSelection(journal->job);
+    ContinueRun(*journal);
+}
+
+void TFrmMain::ContinueRun(const RunJournal& journal)
+{
+    const std::string problem = ResumeProblem(journal);
+    if (!problem.empty()) {
+        shell_.ShowMessage(this, {QString::fromStdString(problem), QStringLiteral("Error"), MsgButtons::Ok,
+                                  MsgIcon::Information, true});
+        return;
+    }
+    const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();
+    if (!hosts)
+        return;
+    // The file keeps its rows: no save dialog, nothing deleted.
+    sSavePath = QString::fromStdString(journal.job.sSavePath.string());
+    sItemList = QString::fromStdString(journal.job.sItemList);
+    StartRun(JobToContinue(journal), *hosts);
+}
+
+void TFrmMain::RestoreSelection(const HarvestJob& job)
+{
+    chkOpt1->setChecked(job.chkOpt1);
+    chkOpt2->setChecked(job.uniqueRows);
+    cmbSort->setCurrentIndex(job.sortIndex >= 0 && job.sortIndex < cmbSort->count() ? job.sortIndex : -1);
+    const int area = job.area.cmbAreaIndex;
+    cmbArea->setCurrentIndex(area >= 0 && area < cmbArea->count() ? area : -1);
+    LoadAreaItems();
+
+    for (const AreaEntry& entry : job.area.ticked) {
+        if (entry.position >= 0 && entry.position < AreaCount())
+            SetAreaChecked(entry.position, true);
+    }
+    int areaToSelect = -1;
+    bool everyArea = true;
+    for (int row = 0; row < AreaCount(); ++row) {
+        if (!IsAreaChecked(row))
+            everyArea = false;
+        else if (areaToSelect < 0)
+            areaToSelect = row;
+    }
+    chkArea->setChecked(everyArea);
+    if (AreaCount() > 0)
+        lstArea->setCurrentRow(std::max(areaToSelect, 0));
+
+    for (QTreeWidgetItem* node : nodes_)
+        SetNodeChecked(node, false);
+    chkItem->setChecked(false);
+    // The run's list names small categories only; a middle one is ticked when all of its
+    // small ones are, as a click on each of them would have left it.
+    for (const QString& index : QString::fromStdString(job.sItemList).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int k = index.toInt();
+        if (k >= 0 && k < NodeCount() && NodeLevel(Node(k)) == 1) {
+            SetNodeChecked(Node(k), true);
+            CheckParents(Node(k), true);
+        }
+    }
+    SyncItemCheckBox();
+    QTreeWidgetItem* nodeToSelect = nullptr;
+    for (QTreeWidgetItem* node : nodes_) {
+        if (!GetNodeChecked(node))
+            continue;
+        if (!nodeToSelect)
+            nodeToSelect = node;
+        if (NodeLevel(node) == 1 && !GetNodeChecked(node->parent()))
+            node->parent()->setExpanded(true);
+    }
+    if (NodeCount() > 0)
+        TreeView->setCurrentItem(nodeToSelect ? nodeToSelect : Node(0));
+}
+
+} // namespace lumio

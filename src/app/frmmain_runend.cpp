@@ -1,0 +1,85 @@
+// The report at the end of a run: the message for its end code, with the run's account
+// in the box's details, then the window given back.
+#include "app/frmmain.h"
+
+#include "app/messagerequests.h"
+#include "app/window_shell.h"
+#include "platform/taskbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <system_error>
+
+namespace lumio {
+namespace {
+
+MessageBoxRequest WithDetails(MessageBoxRequest request, const QString& details)
+{
+    request.detailedText = details;
+    return request;
+}
+
+} // namespace
+
+void TFrmMain::FinishRun(int code)
+{
+    if (cursorOverridden_) {
+        QApplication::restoreOverrideCursor();
+        cursorOverridden_ = false;
+    }
+
+    if (code == 5 || code == 6) {
+        btnCancel->setEnabled(false);
+        // The user has confirmed closing: an unwritable settings file is reported and
+        // the application ends all the same.
+        RunHandler([this] { SaveSettings(); });
+        EndApplication();
+        return;
+    }
+
+    if (!runFailure_.isEmpty()) {
+        // The job failed outright: that is the outcome to tell, whatever the code.
+        shell_.ShowMessage(this, WithDetails({runFailure_, QStringLiteral("Error"), MsgButtons::Ok,
+                                              MsgIcon::Information, true},
+                                             runAccount_));
+    } else if (code == 0) {
+        shell_.PlayQuestionSound();
+        shell_.FlashUntilActive(this);
+        MessageBoxRequest question = WithDetails(
+            Question("情報の取得が完了しました。\n保存したファイルを開きますか？", "処理確認"), runAccount_);
+        question.defaultNo = true;
+        if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(std::filesystem::path(sSavePath.toStdString()), ec))
+                shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "Error", false));
+            else if (!shell_.OpenWithDesktop(sSavePath))
+                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "Error", false));
+        }
+    } else if (code == 1) {
+        shell_.ShowMessage(this, WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"), runAccount_));
+    } else if (code == 9) {
+        MessageBoxRequest notice =
+            Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "Error");
+        if (outageStopped_)
+            notice.text += QStringLiteral("\r\n続きは次回の起動時に再開できます。");
+        shell_.ShowMessage(this, WithDetails(notice, runAccount_));
+    }
+
+    if (bTaskbar)
+        SetTaskbarProgressState(tbpsNone);
+    SetStatusText(QString());
+    prgBar->setValue(0);
+    prgBar->setTextVisible(false);
+    prgBar->setToolTip(QString());
+    SetInputControlsEnabled(true);
+}
+
+} // namespace lumio

@@ -1,0 +1,50 @@
+#include "run_selection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace lumio::test {
+
+void Select(RunHarness& run, const Selection& selection)
+{
+    TFrmMain& w = run.window.Window();
+    w.cmbArea->setCurrentIndex(selection.areaIndex);
+    w.cmbAreaClick();
+    for (int row : selection.areas)
+        ClickAreaBox(w, row);
+    w.TreeView->expandAll();
+    for (int node : selection.nodes)
+        ClickNodeBox(w, node);
+    w.cmbSort->setCurrentIndex(selection.sort);
+    w.chkOpt1->setChecked(selection.payPay);
+    w.chkOpt2->setChecked(selection.oneRowPerPlace);
+}
+
+QString SelectionShown(const TFrmMain& window)
+{
+    return QStringLiteral("area %1, areas %2, nodes %3, sort %4, PayPay %5, one row %6")
+        .arg(window.cmbArea->currentIndex())
+        .arg(QString::fromStdString(AreaTicks(window)), QString::fromStdString(NodeTicks(window)))
+        .arg(window.cmbSort->currentIndex())
+        .arg(window.chkOpt1->isChecked())
+        .arg(window.chkOpt2->isChecked());
+}
+
+bool RunAndCancelAt(RunHarness& run, const QString& name, int holdAt)
+{
+    TFrmMain& w = run.window.Window();
+    run.AnswerSaveAs(name);
+    run.gate.HoldAtWait(static_cast<int>(run.gate.Waits().size()) + holdAt);
+    run.ClickStart();
+    if (!run.gate.Holding())
+        return false;
+    run.window.shell.answers = {MsgAnswer::Yes};
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    run.gate.Release();
+    return run.WaitForRunEnd();
+}
+
+} // namespace lumio::test
