@@ -64,11 +64,11 @@ bool IsTrailByte(unsigned char byte)
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-void AppendCp932(std::string& out, const Cp932Table& table, char32_t ch)
+void AppendCp932(std::string& out, const Cp932Table& table, char32_t ch, std::string_view replacement = "?")
 {
     const std::uint16_t code = table.Encode(ch);
     if (code == Cp932Table::kNoForm) {
-        out += '?';
+        out += replacement;
     } else if (code < 0x100) {
         out += static_cast<char>(code);
     } else {
@@ -121,12 +121,10 @@ char32_t ComposeHalfWidthKana(const Cp932Table& table, char16_t fullKana, unsign
 
 } // namespace
 
-std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage)
+namespace {
+
+std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement)
 {
-    constexpr unsigned kUtf8CodePage = 65001;
-    if (codePage == kUtf8CodePage) {
-        return std::string(utf8);
-    }
     const Cp932Table& table = Cp932Table::Get();
     std::string out;
     out.reserve(utf8.size());
@@ -139,14 +137,30 @@ std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage)
                 pending = composed;
                 continue;
             }
-            AppendCp932(out, table, pending);
+            AppendCp932(out, table, pending, replacement);
         }
         pending = ch;
     }
     if (pending != kNone) {
-        AppendCp932(out, table, pending);
+        AppendCp932(out, table, pending, replacement);
     }
     return out;
+}
+
+} // namespace
+
+std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage)
+{
+    constexpr unsigned kUtf8CodePage = 65001;
+    if (codePage == kUtf8CodePage) {
+        return std::string(utf8);
+    }
+    return Utf8ToCp932(utf8, "?");
+}
+
+std::string UTF8ToAnsiMarked(std::string_view utf8)
+{
+    return Utf8ToCp932(utf8, kUnconvertibleMark);
 }
 
 std::string ToUTF8(std::string_view cp932)

@@ -33,6 +33,18 @@ constexpr int kNamelessPagesWarning = 10;
 
 } // namespace
 
+void HarvestRun::CountUnconvertible(const ColumnCounts& counts)
+{
+    RunAccount& account = outcome_.account;
+    for (std::size_t column = 0; column < counts.size(); ++column) {
+        if (counts[column] <= 0)
+            continue;
+        account.unconvertible += counts[column];
+        if (account.unconvertibleSpots.size() < kUnconvertibleSpotsKept)
+            account.unconvertibleSpots.push_back({rowsInFile_, ColumnNameUtf8(column)});
+    }
+}
+
 void HarvestRun::NotePageName(bool named)
 {
     namelessPagesInARow_ = named ? 0 : namelessPagesInARow_ + 1;
@@ -43,27 +55,34 @@ void HarvestRun::NotePageName(bool named)
                                    "地図サービスのページ形式が変わった可能性があります。"));
 }
 
-void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row)
+void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCounts unconvertible)
 {
-    if (memo_.RecallPlace(gid, row)) {
+    if (memo_.RecallPlace(gid, row, unconvertible)) {
         ++outcome_.account.placePagesReused;
     } else {
         const std::vector<std::string> lines =
             Fetch(PlaceDetailUrl(deps_.origins.place, gid), kWaitAfterDetailMs, RequestKind::PlaceDetail);
         const std::function<bool()> stopRequested = [this] { return stopRequested_.load(); };
         const bool pageAnswered = lastFetchAnswered_;
-        const bool cut = ApplyPlaceDetail(DetailPageText(lines), row, stopRequested);
+        const std::string page = DetailPageText(lines);
+        const bool cut = ApplyPlaceDetail(page, row, stopRequested);
+        if (const std::string marked = DetailPageTextMarked(lines); marked != page && !cut) {
+            PlaceRow markedRow;
+            ApplyPlaceDetail(marked, markedRow, stopRequested);
+            AddUnconvertible(row, markedRow, FetchMemo::kDetailColumns, unconvertible);
+        }
         // Only a page read whole stands for the place's later listings.
         if (pageAnswered && !cut && !stopRequested_.load()) {
             NotePageName(!row[kColName].empty());
-            memo_.RememberPlace(gid, row);
+            memo_.RememberPlace(gid, row, unconvertible);
         }
     }
     if (!stopRequested_.load() && row[kColPostalCode].empty() && !row[kColAddress].empty())
         row[kColPostalCode] = LookupPostalCode(row[kColAddress]);
     row[kColPageUrl] = PlacePageUrl(deps_.origins.web, gid);
     // Written also after a stop request, with what was gathered so far.
-    WriteRow(row);
+    if (WriteRow(row))
+        CountUnconvertible(unconvertible);
     if (job_.uniqueRows)
         placesInFile_.insert(row[kColPageUrl]);
 }

@@ -2,23 +2,27 @@
 
 namespace lumio {
 
-bool FetchMemo::RecallPlace(const std::string& gid, PlaceRow& row) const
+bool FetchMemo::RecallPlace(const std::string& gid, PlaceRow& row, ColumnCounts& counts) const
 {
     const auto found = places_.find(gid);
     if (found == places_.end())
         return false;
-    for (std::size_t k = 0; k < kDetailColumns.size(); ++k)
-        row[kDetailColumns[k]] = found->second[k];
+    for (std::size_t k = 0; k < kDetailColumns.size(); ++k) {
+        row[kDetailColumns[k]] = found->second.texts[k];
+        counts[kDetailColumns[k]] += found->second.unconvertible[k];
+    }
     return true;
 }
 
-void FetchMemo::RememberPlace(const std::string& gid, const PlaceRow& row)
+void FetchMemo::RememberPlace(const std::string& gid, const PlaceRow& row, const ColumnCounts& counts)
 {
     if (!enabled_)
         return;
     DetailColumns columns;
-    for (std::size_t k = 0; k < kDetailColumns.size(); ++k)
-        columns[k] = row[kDetailColumns[k]];
+    for (std::size_t k = 0; k < kDetailColumns.size(); ++k) {
+        columns.texts[k] = row[kDetailColumns[k]];
+        columns.unconvertible[k] = counts[kDetailColumns[k]];
+    }
     places_.insert_or_assign(gid, std::move(columns));
 }
 

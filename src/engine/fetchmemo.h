@@ -6,6 +6,7 @@
 #pragma once
 
 #include "placerow.h"
+#include "unconvertible.h"
 
 #include <array>
 #include <optional>
@@ -22,9 +23,10 @@ public:
 
     // Fills the detail-page columns of `row` from the first complete read of place `gid`;
     // false when there was none.
-    bool RecallPlace(const std::string& gid, PlaceRow& row) const;
+    // `counts` gets the characters of those columns that code page 932 could not hold.
+    bool RecallPlace(const std::string& gid, PlaceRow& row, ColumnCounts& counts) const;
     // Keeps the detail-page columns of `row`, read completely from place `gid`'s page.
-    void RememberPlace(const std::string& gid, const PlaceRow& row);
+    void RememberPlace(const std::string& gid, const PlaceRow& row, const ColumnCounts& counts);
 
     // The answer the postal service gave to `query`, if it answered before.
     std::optional<std::string> RecallPostal(const std::string& query) const;
@@ -32,12 +34,16 @@ public:
 
     std::size_t PlaceCount() const { return places_.size(); }
 
-private:
     // The columns a place's detail page fills; the others come from each listing.
     static constexpr std::array<std::size_t, 12> kDetailColumns = {
         kColName,        kColIntro,     kColAddress,  kColAccess,      kColHomePage,     kColInstagram,
         kColFacebook,    kColHours,     kColHolidays, kColLunchBudget, kColDinnerBudget, kColFeatures};
-    using DetailColumns = std::array<std::string, kDetailColumns.size()>;
+
+private:
+    struct DetailColumns {
+        std::array<std::string, kDetailColumns.size()> texts;
+        std::array<int, kDetailColumns.size()> unconvertible{};
+    };
 
     bool enabled_;
     std::unordered_map<std::string, DetailColumns> places_;

@@ -121,23 +121,24 @@ void HarvestRun::DropPartialLine()
     std::filesystem::resize_file(job_.sSavePath, static_cast<std::uintmax_t>(completeBytes_), ignored);
 }
 
-void HarvestRun::WriteRow(const PlaceRow& row)
+bool HarvestRun::WriteRow(const PlaceRow& row)
 {
     if (!csv_ || writeFailed_)
-        return;
+        return false;
     if (!csv_->WriteRow(row)) {
         writeFailed_ = true;
         DropPartialLine();
         Fail(RunFailure::OutputWriteFailed,
              "出力ファイルに書き込めませんでした（ディスクの空き容量などを確認してください）。\n"
                  + PathText(job_.sSavePath));
-        return;
+        return false;
     }
     completeBytes_ += static_cast<std::streamoff>(FormatCsvRow(row).size() + 2);
     ++rowsInFile_;
     ++outcome_.rowsWritten;
     iFound_.store(1);
     window_.ShowCounts({iShopNo_, iShopMax_, rowsInFile_});
+    return true;
 }
 
 void HarvestRun::RecordPairEnded(std::size_t pairIndex)

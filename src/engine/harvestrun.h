@@ -10,6 +10,8 @@
 #include "outagepolicy.h"
 #include "pairplan.h"
 #include "placerow.h"
+#include "placesearch.h"
+#include "unconvertible.h"
 #include "requesttally.h"
 #include "runjournal.h"
 
@@ -41,7 +43,13 @@ private:
     void SearchPlaces(const std::string& searchParams);
     std::string GetEappid();
     // Detail step: completes `row` for place `gid` and writes it.
-    void FetchPlaceDetail(const std::string& gid, PlaceRow row);
+    // `unconvertible`: characters of the listing's columns that code page 932 could not hold.
+    void FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCounts unconvertible);
+    // The characters of each record's search columns that code page 932 could not hold.
+    std::vector<ColumnCounts> UnconvertibleOf(const std::vector<std::string>& lines, const std::string& replyLine,
+                                              const SearchReply& reply) const;
+    // A row is written: its unconvertible characters go into the account.
+    void CountUnconvertible(const ColumnCounts& counts);
     std::string LookupPostalCode(const std::string& address);
     // Watches for place pages that answer without a name, a sign of a changed layout.
     void NotePageName(bool named);
@@ -58,7 +66,8 @@ private:
     bool OpenOutput();
     bool OpenOutputToContinue(const ResumePoint& resume);
     bool LockOutput(bool create);
-    void WriteRow(const PlaceRow& row);
+    // True when the row went into the file.
+    bool WriteRow(const PlaceRow& row);
     // After a failed write: closes the file and cuts off the part of the line that did
     // get out, so the file still ends with its last whole row.
     void DropPartialLine();

@@ -270,6 +270,14 @@ std::string DetailPageText(const std::vector<std::string>& utf8Lines)
     return page;
 }
 
+std::string DetailPageTextMarked(const std::vector<std::string>& utf8Lines)
+{
+    std::string page;
+    for (const std::string& line : utf8Lines)
+        page += UTF8ToAnsiMarked(TrimText(line));
+    return page;
+}
+
 bool ApplyPlaceDetail(std::string_view pageText, PlaceRow& row, const std::function<bool()>& stopRequested)
 {
     if (pageText.empty())

@@ -18,6 +18,8 @@ std::string PlacePageUrl(std::string_view webOrigin, std::string_view gid);
 // The page text of a detail reply: every line trimmed, converted from UTF-8 to code
 // page 932 and appended without a separator.
 std::string DetailPageText(const std::vector<std::string>& utf8Lines);
+// The same with "〓" for each character the conversion makes "?" (see unconvertible.h).
+std::string DetailPageTextMarked(const std::vector<std::string>& utf8Lines);
 
 // Scans the page text's comma tokens by their six-character keys and fills columns
 // 0, 3, 5, 6, 8-14 and 16 of `row`; a later key overrides an earlier one.

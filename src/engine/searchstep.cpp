@@ -4,6 +4,9 @@
 #include "harvestrun.h"
 #include "placedetail.h"
 #include "placesearch.h"
+#include "unconvertible.h"
+
+#include <array>
 #include "statustext.h"
 
 namespace lumio {
@@ -21,7 +24,26 @@ std::string FirstLine(const std::vector<std::string>& lines)
     return UTF8ToAnsi(TrimText(lines.front()));
 }
 
+// The columns a listing fills from the search reply.
+constexpr std::array<std::size_t, 8> kSearchColumns = {kColCategory1, kColCategory2, kColTel,    kColPayPay,
+                                                       kColReviews,   kColRating,    kColLatitude, kColLongitude};
+
 } // namespace
+
+std::vector<ColumnCounts> HarvestRun::UnconvertibleOf(const std::vector<std::string>& lines,
+                                                      const std::string& replyLine, const SearchReply& reply) const
+{
+    std::vector<ColumnCounts> counts(reply.records.size(), ColumnCounts{});
+    if (lines.empty())
+        return counts;
+    const std::string marked = UTF8ToAnsiMarked(TrimText(lines.front()));
+    if (marked == replyLine)
+        return counts;
+    const SearchReply markedReply = ParseSearchReply(marked, [this] { return stopRequested_.load(); });
+    for (std::size_t k = 0; k < counts.size() && k < markedReply.records.size(); ++k)
+        AddUnconvertible(reply.records[k].row, markedReply.records[k].row, kSearchColumns, counts[k]);
+    return counts;
+}
 
 std::string HarvestRun::GetEappid()
 {
@@ -39,7 +61,9 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
     const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs, RequestKind::Search);
     // The reply is held in memory before any detail download replaces the scratch file.
-    const SearchReply reply = ParseSearchReply(FirstLine(lines), [this] { return stopRequested_.load(); });
+    const std::string replyLine = FirstLine(lines);
+    const SearchReply reply = ParseSearchReply(replyLine, [this] { return stopRequested_.load(); });
+    const std::vector<ColumnCounts> unconvertible = UnconvertibleOf(lines, replyLine, reply);
     iShopMax_ = reply.gidCount;
     outcome_.account.placesFound += iShopMax_;
     if (iShopMax_ == 0 || stopRequested_.load()) {
@@ -58,7 +82,7 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
             ++outcome_.account.duplicatesPassedOver;
             continue;
         }
-        FetchPlaceDetail(record.gid, record.row);
+        FetchPlaceDetail(record.gid, record.row, unconvertible[static_cast<std::size_t>(&record - reply.records.data())]);
     }
 }
 

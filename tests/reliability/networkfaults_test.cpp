@@ -371,9 +371,23 @@ TEST_F(NetworkFaultRun, InvalidUtf8BecomesQuestionMarks)
     search.insert(search.find(tel) + tel.size(), "\xC3");
     site_.OverrideSearch(0, FakeReply::Text(search));
 
+    // A "?" the service sent itself is text, not a character the file could not hold.
+    std::string lastDetail = site_.DetailPage(3);
+    const std::string lastName = "店" + site_.Place(3).gid;
+    lastDetail.insert(lastDetail.find(lastName) + lastName.size(), "?");
+    site_.OverrideDetail(3, FakeReply::Text(lastDetail));
+
     const WholeRunResult result = Run();
 
     ASSERT_EQ(result.csv.rows.size(), 4u);
+    EXPECT_EQ(result.csv.rows[3][kColName], site_.Place(3).name + "?");
+    const RunAccount& account = result.outcomes.at(0).account;
+    EXPECT_EQ(account.unconvertible, 3);
+    ASSERT_EQ(account.unconvertibleSpots.size(), 2u);
+    EXPECT_EQ(account.unconvertibleSpots[0].row, 1);
+    EXPECT_EQ(account.unconvertibleSpots[0].column, "電話番号");
+    EXPECT_EQ(account.unconvertibleSpots[1].row, 2);
+    EXPECT_EQ(account.unconvertibleSpots[1].column, "店舗名");
     const auto onlyQuestionMarksAfter = [](const std::string& value, const std::string& prefix) {
         return value.size() > prefix.size() && value.starts_with(prefix)
             && value.find_first_not_of('?', prefix.size()) == std::string::npos;
@@ -383,6 +397,7 @@ TEST_F(NetworkFaultRun, InvalidUtf8BecomesQuestionMarks)
     std::vector<ExpectedPlace> expected = site_.Places();
     expected[kFaultyPlace].name = result.csv.rows[kFaultyPlace][kColName];
     expected[0].tel = result.csv.rows[0][kColTel];
+    expected[3].name += "?";
     ExpectSameRows(result.csv.rows, expected, service_.Origin());
 }
 
