@@ -80,6 +80,8 @@ void BM_HarvestRun(benchmark::State& state)
     };
     deps.wait = [](int) {};
     deps.today = [] { return std::string("20240131"); };
+    // Every pair lists the same 40 places: each listing is to read its own page here.
+    deps.reuseFetched = false;
 
     HarvestJob job;
     job.sSavePath = dir / "out.csv";
