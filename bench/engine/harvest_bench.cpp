@@ -1,6 +1,7 @@
 // A run of 5 pairs x 40 places against the fake services with zero waits: the engine's
 // own time per place (wall and CPU of the worker thread) and the peak memory, for detail
 // pages of about 1 KB, 100 KB and 1 MB.
+#include "benchrun.h"
 #include "common/download.h"
 #include "common/textops.h"
 #include "engine/csvwriter.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr int kPairs = 5;
 constexpr int kPlacesPerSearch = 40;
 
-class SilentWindow : public HarvestWindow {
-public:
-    std::vector<std::string> areaLines;
-    RunOutcome outcome;
-    std::vector<std::string> LoadAreaList(const AreaSelection&) override { return areaLines; }
-    void InitProgress(int) override {}
-    void StepProgress() override {}
-    void ShowStatus(const std::string&) override {}
-    void NotifyDone(const RunOutcome& done) override { outcome = done; }
-};
 
 std::string Fixture(const std::string& name)
 {
@@ -70,26 +61,11 @@ void BM_HarvestRun(benchmark::State& state)
     service.Serve("/PostanWs.aspx", test::FakeReply::Text(Fixture("postal_first_line.xml")));
     test::TempDir dir;
 
-    EngineDeps deps;
-    deps.origins = {service.Origin(), service.Origin(), service.Origin(), service.Origin()};
-    deps.scratchFile = dir / "tmp.dat";
-    DownloadOptions options;
-    options.refererOrigin = service.Origin();
-    deps.download = [options](const std::string& url, const std::filesystem::path& file) {
-        return DownloadToFile(url, file.string(), options);
-    };
-    deps.wait = [](int) {};
-    deps.today = [] { return std::string("20240131"); };
+    EngineDeps deps = bench::LocalEngineDeps(service.Origin(), dir / "tmp.dat");
     // Every pair lists the same 40 places: each listing is to read its own page here.
     deps.reuseFetched = false;
-
-    HarvestJob job;
-    job.sSavePath = dir / "out.csv";
-    job.nodeTexts = {" M", " R"};
-    job.sItemList = "1,";
-    SilentWindow window;
-    for (int n = 0; n < kPairs; ++n)
-        window.areaLines.push_back("1" + std::to_string(n) + ",City" + std::to_string(n) + ",35,139");
+    bench::SilentWindow window;
+    const HarvestJob job = bench::OneCategoryJob(dir / "out.csv", kPairs, window);
 
     for (auto _ : state) {
         TMyThread worker(job, window, deps);

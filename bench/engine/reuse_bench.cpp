@@ -1,7 +1,7 @@
 // A run where a third of the listings recur (6 pairs; each search lists 20 places of its
 // own and 10 that every search lists), with and without reuse: requests per row and the
 // sum of the fixed waits, which is the run's time at the production pacing.
-#include "common/download.h"
+#include "benchrun.h"
 #include "engine/tmythread.h"
 
 #include "fakeservice.h"
@@ -19,16 +19,6 @@ constexpr int kPairs = 6;
 constexpr int kOwnPlaces = 20;
 constexpr int kSharedPlaces = 10;
 
-class QuietWindow : public HarvestWindow {
-public:
-    std::vector<std::string> areaLines;
-    RunOutcome outcome;
-    std::vector<std::string> LoadAreaList(const AreaSelection&) override { return areaLines; }
-    void InitProgress(int) override {}
-    void StepProgress() override {}
-    void ShowStatus(const std::string&) override {}
-    void NotifyDone(const RunOutcome& done) override { outcome = done; }
-};
 
 std::string Listing(const std::string& gid)
 {
@@ -74,25 +64,11 @@ void BM_RecurringPlaces(benchmark::State& state)
     test::TempDir dir;
 
     auto waitedMs = std::make_shared<std::atomic<long>>(0);
-    EngineDeps deps;
-    deps.origins = {service.Origin(), service.Origin(), service.Origin(), service.Origin()};
-    deps.scratchFile = dir / "tmp.dat";
-    DownloadOptions options;
-    options.refererOrigin = service.Origin();
-    deps.download = [options](const std::string& url, const std::filesystem::path& file) {
-        return DownloadToFileWithReply(url, file.string(), options);
-    };
+    EngineDeps deps = bench::LocalEngineDeps(service.Origin(), dir / "tmp.dat");
     deps.wait = [waitedMs](int milliseconds) { *waitedMs += milliseconds; };
-    deps.today = [] { return std::string("20240131"); };
     deps.reuseFetched = reuse;
-
-    HarvestJob job;
-    job.sSavePath = dir / "out.csv";
-    job.nodeTexts = {" M", " R"};
-    job.sItemList = "1,";
-    QuietWindow window;
-    for (int n = 0; n < kPairs; ++n)
-        window.areaLines.push_back("1" + std::to_string(n) + ",City" + std::to_string(n) + ",35,139");
+    bench::SilentWindow window;
+    const HarvestJob job = bench::OneCategoryJob(dir / "out.csv", kPairs, window);
 
     std::size_t requests = 0;
     for (auto _ : state) {
