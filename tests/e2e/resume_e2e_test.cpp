@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <csignal>
 #include <sys/wait.h>
 
@@ -112,6 +115,37 @@ TEST_F(ResumeE2E, AJournalThatDoesNotFitIsRefusedAndNothingIsTouched)
         EXPECT_EQ(ReadFileBytes(Output()), file) << row.name;
         std::filesystem::remove(Journal());
     }
+}
+
+// The account: on stderr at the end, and as JSON with its published keys.
+TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
+{
+    std::vector<std::string> args = Args();
+    args.insert(args.begin(), {"--report", (folder_ / "report.json").string()});
+    const RunnerResult result = folder_.Run(args);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("組み合わせ: 2/2"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("見つかった店舗: 4 件、書き込んだ行: 4 行"), std::string::npos) << result.err;
+
+    const QByteArray json = QByteArray::fromStdString(ReadFileBytes(folder_ / "report.json"));
+    QJsonParseError error{};
+    const QJsonObject report = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+    const char* keys[] = {"output", "pairs_done", "pairs_total", "places_found", "rows_written", "rows_in_file",
+                          "requests", "unanswered", "paused_seconds", "elapsed_seconds", "unconvertible_characters",
+                          "unconvertible_examples", "page_layout_warning", "place_pages_reused",
+                          "postal_answers_reused", "duplicates_passed_over", "resumed", "complete", "resumable",
+                          "journal_unavailable"};
+    for (const char* key : keys)
+        EXPECT_TRUE(report.contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(report.size(), static_cast<qsizetype>(std::size(keys)));
+    EXPECT_EQ(report[QStringLiteral("output")].toString().toStdString(), Output().string());
+    EXPECT_EQ(report[QStringLiteral("pairs_done")].toInt(), 2);
+    EXPECT_EQ(report[QStringLiteral("rows_written")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("requests")].toObject()[QStringLiteral("place_detail")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("requests")].toObject()[QStringLiteral("search")].toInt(), 2);
+    EXPECT_TRUE(report[QStringLiteral("complete")].toBool());
+    EXPECT_FALSE(report[QStringLiteral("resumable")].toBool());
 }
 
 } // namespace
