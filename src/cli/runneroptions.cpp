@@ -31,7 +31,7 @@ const std::vector<OptionEntry>& OptionEntries()
         {{"--sort", "N", "並び順 0～3（画面の並び順の一覧の位置）"}, ApplySort},
         {{"--paypay", "", "PayPay 支払いのできる店舗だけ"}, [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
         {{"--unique", "", "同じ店舗は 1 行だけ"}, [](RunnerOptions& o, const std::string&) { o.uniqueRows = true; }},
-        {{"--settings", "FILE", "[Service]（と保存された選択）を db/lmp.ini の代わりに FILE から読む"},
+        {{"--settings", "FILE", "[Service]（と保存された選択）を lmp.ini の代わりに FILE から読む"},
          [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
         {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"}, [](RunnerOptions& o, const std::string&) { o.resume = true; }},
         {{"--report", "FILE.json", "実行の記録を FILE.json に書き込む"},
