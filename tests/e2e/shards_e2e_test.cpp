@@ -69,9 +69,10 @@ protected:
         return {"--cities", "東京都:千代田区", "--categories", "ラーメン"};
     }
 
-    std::string RunWhole(const std::string& name)
+    std::string RunWhole(const std::string& name, const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> args = Selection("three");
+        args.insert(args.end(), extra.begin(), extra.end());
         args.push_back((folder_ / name).string());
         const RunnerResult result = folder_.Run(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -145,6 +146,8 @@ TEST_F(ShardsE2E, UniquePartsMergeToTheFirstRowOfEachPlace)
     const RunnerResult merged = Merge({"--unique"}, "merged.csv");
     EXPECT_EQ(merged.exitCode, 0) << merged.err;
     EXPECT_EQ(ReadFileBytes(folder_ / "merged.csv"), FirstRowOfEachPlace(whole));
+    // The same file as one run of the whole selection with one row per place.
+    EXPECT_EQ(ReadFileBytes(folder_ / "merged.csv"), RunWhole("whole-unique.csv", {"--unique"}));
 }
 
 TEST_F(ShardsE2E, UnfinishedPartIsRefusedByName)
