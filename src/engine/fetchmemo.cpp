@@ -16,7 +16,7 @@ bool FetchMemo::RecallPlace(const std::string& gid, PlaceRow& row, ColumnCounts&
 
 void FetchMemo::RememberPlace(const std::string& gid, const PlaceRow& row, const ColumnCounts& counts)
 {
-    if (!enabled_)
+    if (!enabled_ || places_.size() >= capacity_)
         return;
     DetailColumns columns;
     for (std::size_t k = 0; k < kDetailColumns.size(); ++k) {
@@ -36,7 +36,7 @@ std::optional<std::string> FetchMemo::RecallPostal(const std::string& query) con
 
 void FetchMemo::RememberPostal(const std::string& query, std::string postalCode)
 {
-    if (enabled_)
+    if (enabled_ && postal_.size() < capacity_)
         postal_.insert_or_assign(query, std::move(postalCode));
 }
 

@@ -19,7 +19,14 @@ class FetchMemo {
 public:
     // A memo that is not `enabled` remembers nothing (for tests and benchmarks that
     // compare a run with and without it).
-    explicit FetchMemo(bool enabled) : enabled_(enabled) {}
+    explicit FetchMemo(bool enabled, std::size_t capacity = kDefaultCapacity)
+        : enabled_(enabled), capacity_(capacity)
+    {
+    }
+
+    // Places (and postal queries) kept at the most: some hundred bytes each, so a run of
+    // any length stays within tens of megabytes. Past it, new ones are fetched as usual.
+    static constexpr std::size_t kDefaultCapacity = 100'000;
 
     // Fills the detail-page columns of `row` from the first complete read of place `gid`;
     // false when there was none.
@@ -46,6 +53,7 @@ private:
     };
 
     bool enabled_;
+    std::size_t capacity_;
     std::unordered_map<std::string, DetailColumns> places_;
     std::unordered_map<std::string, std::string> postal_;
 };
