@@ -235,12 +235,14 @@ JournalWriter::~JournalWriter()
 bool JournalWriter::Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
                           const std::vector<JournalPairRecord>& done)
 {
-    path_ = JournalPathFor(job.sSavePath);
+    const std::filesystem::path path = JournalPathFor(job.sSavePath);
     std::string text = HeadText(job, areaLines);
     for (const JournalPairRecord& record : done)
         text += Line(RecordPayload(record));
-    if (ReplaceFileAtomically(path_, text) != 0)
+    if (ReplaceFileAtomically(path, text) != 0)
         return false;
+    // Only a journal this run wrote is ever removed by it.
+    path_ = path;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     return fd_ >= 0;
 }

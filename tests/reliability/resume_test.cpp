@@ -131,6 +131,24 @@ TEST_F(ResumeRun, ProgressCountsOnAndTheHomePageComesFirst)
     EXPECT_EQ(resumed.csvBytes, full.csvBytes);
 }
 
+// A journal that cannot be written (here a folder stands in its place; a read-only folder
+// does the same for a user) does not stop the run, and the account says so.
+TEST_F(ResumeRun, AJournalThatCannotBeWrittenDoesNotStopTheRun)
+{
+    const WholeRunResult plain = Run(site_.Job(Output()));
+    std::filesystem::create_directory(JournalPathFor(Output()));
+
+    const WholeRunResult result = Run(site_.Job(Output()));
+
+    EXPECT_EQ(result.csvBytes, plain.csvBytes);
+    ASSERT_EQ(result.outcomes.size(), 1u);
+    EXPECT_EQ(result.outcomes[0].failure, RunFailure::None);
+    EXPECT_TRUE(result.outcomes[0].account.journalUnavailable);
+    EXPECT_FALSE(result.outcomes[0].account.resumable);
+    EXPECT_NE(AccountText(result.outcomes[0].account, "").find("再開できません"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(JournalPathFor(Output())));
+}
+
 TEST_F(ResumeRun, ASecondRunOnTheSameFileIsRefusedAndTouchesNothing)
 {
     const WholeRunResult full = Run(site_.Job(Output()));
