@@ -2,6 +2,8 @@
 
 #include "refdb/refdb.h"
 #include "searchparams.h"
+
+#include <unistd.h>
 #include "statustext.h"
 
 namespace lumio {
@@ -93,6 +95,9 @@ RunOutcome HarvestRun::RunJob()
             const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
             account.pairsTotal = static_cast<int>(part.size());
             account.pairsDone = static_cast<int>(std::min(first, part.size()));
+            // The header goes to disk before the journal that counts on it.
+            if (outputLockFd_ >= 0)
+                ::fsync(outputLockFd_);
             account.journalUnavailable = !journal_.Begin(job_, slArea_, done);
             window_.InitProgress(maximum);
             if (first > 0)
