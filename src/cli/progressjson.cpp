@@ -1,29 +1,13 @@
 // The JSON display: one object a line, for programs that watch the run.
 #include "progressdisplay.h"
 
+#include "common/jsontext.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace lumio {
 namespace {
-
-std::string JsonString(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 const char* EventName(ProgressEvent event)
 {
@@ -45,10 +29,10 @@ const char* EventName(ProgressEvent event)
 // The object without its closing brace, so that an event can add its own keys.
 std::string OpenObject(std::string_view event, const ProgressSnapshot& now)
 {
-    std::string line = "{\"event\":" + JsonString(event);
+    std::string line = "{\"event\":" + JsonQuoted(event);
     line += ",\"pair\":" + std::to_string(now.pair) + ",\"pairs\":" + std::to_string(now.pairs);
     line += ",\"place\":" + std::to_string(now.place) + ",\"places\":" + std::to_string(now.places);
-    line += ",\"rows\":" + std::to_string(now.rows) + ",\"status\":" + JsonString(now.status);
+    line += ",\"rows\":" + std::to_string(now.rows) + ",\"status\":" + JsonQuoted(now.status);
     line += ",\"eta_seconds\":";
     line += now.remainingMs ? std::to_string(static_cast<long long>(std::ceil(*now.remainingMs / 1000.0))) : "null";
     return line;
@@ -64,7 +48,7 @@ public:
     }
     void Notice(ProgressEvent event, const std::string& message, const ProgressSnapshot& now) override
     {
-        err_ << OpenObject(EventName(event), now) << ",\"message\":" << JsonString(message) << "}\n" << std::flush;
+        err_ << OpenObject(EventName(event), now) << ",\"message\":" << JsonQuoted(message) << "}\n" << std::flush;
     }
     void Finish(const ProgressSnapshot& now, const RunEnd& end) override
     {
@@ -74,7 +58,7 @@ public:
         message.pop_back();
         err_ << OpenObject("end", last) << ",\"exit_code\":" << end.exitCode
              << ",\"stopped\":" << (end.outcome.stopped ? "true" : "false")
-             << ",\"seconds\":" << static_cast<long long>(end.seconds) << ",\"message\":" << JsonString(message)
+             << ",\"seconds\":" << static_cast<long long>(end.seconds) << ",\"message\":" << JsonQuoted(message)
              << "}\n"
              << std::flush;
     }

@@ -1,5 +1,7 @@
 #include "runaccount.h"
 
+#include "common/jsontext.h"
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -13,30 +15,6 @@ std::string Tally(const RequestTally& tally)
     out << "トップページ " << tally.homePage << "、検索 " << tally.search << "、店舗ページ " << tally.placeDetail
         << "、郵便番号 " << tally.postalCode;
     return out.str();
-}
-
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string JsonTally(const RequestTally& tally)
@@ -85,7 +63,7 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
 std::string AccountJson(const RunAccount& account)
 {
     std::ostringstream out;
-    out << "{\"output\":" << JsonString(account.output) << ",\"pairs_done\":" << account.pairsDone
+    out << "{\"output\":" << JsonQuoted(account.output) << ",\"pairs_done\":" << account.pairsDone
         << ",\"pairs_total\":" << account.pairsTotal << ",\"places_found\":" << account.placesFound
         << ",\"rows_written\":" << account.rowsWritten << ",\"rows_in_file\":" << account.rowsInFile
         << ",\"requests\":" << JsonTally(account.requests) << ",\"unanswered\":" << JsonTally(account.unanswered)
@@ -94,7 +72,7 @@ std::string AccountJson(const RunAccount& account)
         << ",\"unconvertible_examples\":[";
     for (std::size_t k = 0; k < account.unconvertibleSpots.size(); ++k) {
         out << (k ? "," : "") << "{\"row\":" << account.unconvertibleSpots[k].row
-            << ",\"column\":" << JsonString(account.unconvertibleSpots[k].column) << "}";
+            << ",\"column\":" << JsonQuoted(account.unconvertibleSpots[k].column) << "}";
     }
     out << "],\"page_layout_warning\":" << Bool(account.pageLayoutWarning)
         << ",\"place_pages_reused\":" << account.placePagesReused
