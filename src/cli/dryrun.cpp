@@ -9,9 +9,7 @@ namespace lumio {
 void PrintDryRun(const HarvestJob& job, RefDatabase& database, std::ostream& out, std::ostream& err)
 {
     const PairPlan plan = PlanPairs(BuildAreaLines(job.area, database), job);
-    PairSlice slice{0, plan.pairs.size()};
-    if (job.shardCount > 1)
-        slice = SliceOfPairs(plan.pairs.size(), job.shardNumber, job.shardCount);
+    const PairSlice slice = SliceOfJob(plan.pairs.size(), job);
     for (std::size_t k = slice.first; k < slice.end; ++k)
         out << k + 1 << '\t' << ToUTF8(plan.pairs[k].cityText) << '\t' << ToUTF8(plan.pairs[k].categoryText) << '\n';
     out << std::flush;

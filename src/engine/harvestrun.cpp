@@ -83,14 +83,11 @@ RunOutcome HarvestRun::RunJob()
         if (haveAreas) {
             const PairPlan plan = PlanPairs(slArea_, job_);
             const std::string suffix = FilterSortSuffix(job_.chkOpt1, job_.sortIndex);
-            std::vector<HarvestPair> part = plan.pairs;
-            int maximum = plan.progressMaximum;
-            if (job_.shardCount > 1) {
-                const PairSlice slice = SliceOfPairs(plan.pairs.size(), job_.shardNumber, job_.shardCount);
-                part.assign(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
-                            plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
-                maximum = static_cast<int>(part.size());
-            }
+            const PairSlice slice = SliceOfJob(plan.pairs.size(), job_);
+            const std::vector<HarvestPair> part(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
+                                                plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
+            // A whole run's bar counts every line and entry, as it always has; a part its pairs.
+            const int maximum = job_.shardCount > 1 ? static_cast<int>(part.size()) : plan.progressMaximum;
             const std::vector<JournalPairRecord> done = job_.resume ? job_.resume->done : std::vector<JournalPairRecord>{};
             const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
             account.pairsTotal = static_cast<int>(part.size());

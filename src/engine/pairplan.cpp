@@ -61,4 +61,11 @@ PairSlice SliceOfPairs(std::size_t pairCount, int number, int count)
     return {(k - 1) * pairCount / n, k * pairCount / n};
 }
 
+PairSlice SliceOfJob(std::size_t pairCount, const HarvestJob& job)
+{
+    if (job.shardCount <= 1)
+        return {0, pairCount};
+    return SliceOfPairs(pairCount, job.shardNumber, job.shardCount);
+}
+
 } // namespace lumio

@@ -35,5 +35,7 @@ struct PairSlice {
     std::size_t end = 0;
 };
 PairSlice SliceOfPairs(std::size_t pairCount, int number, int count);
+// The pairs `job` walks of `pairCount`: its part of a split run, or all of them.
+PairSlice SliceOfJob(std::size_t pairCount, const HarvestJob& job);
 
 } // namespace lumio

@@ -34,11 +34,8 @@ ResumeSummary SummarizeJournal(const RunJournal& journal)
 {
     ResumeSummary summary;
     const PairPlan plan = PlanPairs(journal.areaLines, journal.job);
-    summary.pairsTotal = static_cast<int>(plan.pairs.size());
-    if (journal.job.shardCount > 1) {
-        const PairSlice slice = SliceOfPairs(plan.pairs.size(), journal.job.shardNumber, journal.job.shardCount);
-        summary.pairsTotal = static_cast<int>(slice.end - slice.first);
-    }
+    const PairSlice slice = SliceOfJob(plan.pairs.size(), journal.job);
+    summary.pairsTotal = static_cast<int>(slice.end - slice.first);
     if (!journal.done.empty()) {
         summary.pairsDone = static_cast<int>(journal.done.back().pairIndex + 1);
         summary.rows = journal.done.back().rows;
