@@ -29,7 +29,7 @@ QIcon ProgramIcon()
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("lumiomap"));
-    // No display name: Qt would append it to every caption, "Error" boxes included.
+    // No display name: Qt would append it to every caption, error boxes included.
     setDesktopFileName(QStringLiteral("lumiomap"));
     // The same picture as the installed theme icon the desktop file names.
     setWindowIcon(ProgramIcon());

@@ -4,8 +4,7 @@
 // frmmain_tree.cpp (category tree), frmmain_area.cpp (area list), frmmain_settings.cpp
 // (the settings file), frmmain_run.cpp (start and cancel), frmmain_runend.cpp (the
 // report at the end of a run), frmmain_runsteps.cpp (the worker's steps on the window
-// thread), frmmain_resume.cpp (continuing an interrupted run), frmmain_clear.cpp (the
-// clear button).
+// thread), frmmain_resume.cpp (continuing a run), frmmain_clear.cpp (the clear button).
 #pragma once
 
 #include "common/apppaths.h"
@@ -144,9 +143,9 @@ public:
     // Reports an end code and gives the window back (5 and 6 end the application).
     void FinishRun(int code);
 
-    // Continuing an interrupted run: at start-up, when the last run this window started
-    // left its journal, asks whether to continue it; on Yes restores its selection into
-    // the controls and starts it, appending to its file.
+    // At start-up, when the last run this window started left its journal, asks whether
+    // to continue it; Yes restores its selection and starts it, appending to its file.
+    // No, or a run that cannot go on (told once), forgets it.
     void OfferToContinueLastRun();
     // The selection of `job` into the controls, as LoadSettings restores a saved one.
     void RestoreSelection(const HarvestJob& job);
@@ -232,6 +231,8 @@ private:
     QString runAccount_;
     // The run that ended stopped through an outage and can be continued.
     bool outageStopped_ = false;
+    // The run that ended kept its journal (can be continued).
+    bool runResumable_ = false;
     // Pairs the interrupted run had ended when this run continued it.
     int resumedPairs_ = 0;
     bool cursorOverridden_ = false;

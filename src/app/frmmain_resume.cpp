@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 
 #include "app/window_shell.h"
+#include "engine/lastrun.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
 
@@ -12,6 +13,15 @@
 #include <QTreeWidget>
 
 namespace lumio {
+namespace {
+
+// Why the last run cannot be continued.
+MessageBoxRequest ResumeProblemNotice(const std::string& problem)
+{
+    return {QString::fromStdString(problem), QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true};
+}
+
+} // namespace
 
 void TFrmMain::OfferToContinueLastRun()
 {
@@ -19,35 +29,50 @@ void TFrmMain::OfferToContinueLastRun()
     if (!output)
         return;
     std::optional<RunJournal> journal;
+    std::string problem;
     try {
         journal = ReadJournal(*output);
-    } catch (const JournalError&) {
-        // A damaged journal has nothing to continue from; a new run to the file replaces it.
+    } catch (const JournalError& e) {
+        problem = e.what();
+    }
+    if (journal)
+        problem = ResumeProblem(*journal);
+    else if (problem.empty())
+        return; // the journal went since the record was read
+    // A run that cannot be continued is told once, with the reason; the next start does
+    // not bring it up again.
+    if (!problem.empty()) {
+        ForgetLastRun(SettingsPath());
+        shell_.ShowMessage(this, ResumeProblemNotice(problem));
         return;
     }
-    if (!journal)
-        return;
 
     const ResumeSummary summary = SummarizeJournal(*journal);
     MessageBoxRequest question{QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n"
-                                              "続きから再開しますか？")
+                                              "保存先: %5\n続きから再開しますか？")
                                    .arg(QString::fromStdString(output->filename().string()))
                                    .arg(summary.pairsDone)
                                    .arg(summary.pairsTotal)
-                                   .arg(summary.rows),
+                                   .arg(summary.rows)
+                                   .arg(QString::fromStdString(output->parent_path().string())),
                                QStringLiteral("処理確認"), MsgButtons::YesNo, MsgIcon::Question, true};
-    if (shell_.ShowMessage(this, question) != MsgAnswer::Yes)
+    if (shell_.ShowMessage(this, question) != MsgAnswer::Yes) {
+        // No means "not this run": the question stays away until the window starts
+        // another. The journal stays for the runner's --resume.
+        ForgetLastRun(SettingsPath());
         return;
+    }
     RestoreSelection(journal->job);
     ContinueRun(*journal);
 }
 
 void TFrmMain::ContinueRun(const RunJournal& journal)
 {
+    // The file may have changed while the question was open.
     const std::string problem = ResumeProblem(journal);
     if (!problem.empty()) {
-        shell_.ShowMessage(this, {QString::fromStdString(problem), QStringLiteral("Error"), MsgButtons::Ok,
-                                  MsgIcon::Information, true});
+        ForgetLastRun(SettingsPath());
+        shell_.ShowMessage(this, ResumeProblemNotice(problem));
         return;
     }
     const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();

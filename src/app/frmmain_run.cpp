@@ -7,7 +7,9 @@
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
 #include "common/codepage.h"
+#include "common/outputlock.h"
 #include "common/servicehosts.h"
+#include "engine/lastrun.h"
 #include "engine/resumejob.h"
 #include "engine/tmythread.h"
 
@@ -29,18 +31,30 @@
 namespace lumio {
 namespace {
 
-// Deletes the file at `path` if there is one; false when something is there and stays.
-bool RemoveExistingFile(const QString& path)
+// Clears the way for a new file at `path`: deletes what is there, but only once its lock
+// shows that no other run (the runner, another window) is writing it. Empty when done,
+// else the message for the user, with nothing touched.
+QString RemoveExistingFile(const QString& path)
 {
     const std::filesystem::path file = path.toStdString();
+    const QString inUse = QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file, ec);
     if (!std::filesystem::exists(status))
-        return true;
+        return {};
     // A folder of that name is not a file to overwrite.
     if (std::filesystem::is_directory(status))
-        return false;
-    return std::filesystem::remove(file, ec) && !ec;
+        return inUse;
+    // Held while the file goes, so that no run can start writing it in between.
+    OutputLock lock;
+    if (std::filesystem::is_regular_file(std::filesystem::status(file, ec))) {
+        const LockOutcome outcome = lock.Acquire(file, false);
+        if (outcome != LockOutcome::Locked)
+            return QString::fromStdString(LockProblemMessage(outcome, lock.Error(), file));
+    }
+    if (!std::filesystem::remove(file, ec) || ec)
+        return inUse;
+    return {};
 }
 
 } // namespace
@@ -58,7 +72,7 @@ void TFrmMain::btnActionClick()
     for (int row = 0; row < AreaCount() && !anyArea; ++row)
         anyArea = IsAreaChecked(row);
     if (!anyArea) {
-        shell_.ShowMessage(this, Notice("取得する地域を１つ以上選択してください。", "Error"));
+        shell_.ShowMessage(this, Notice("取得する地域を１つ以上選択してください。", "エラー"));
         return;
     }
 
@@ -69,7 +83,7 @@ void TFrmMain::btnActionClick()
     }
     sItemList = itemList;
     if (sItemList.isEmpty()) {
-        shell_.ShowMessage(this, Notice("取得する業種を１つ以上選択してください。", "Error"));
+        shell_.ShowMessage(this, Notice("取得する業種を１つ以上選択してください。", "エラー"));
         return;
     }
 
@@ -86,9 +100,9 @@ void TFrmMain::btnActionClick()
         return;
     sSavePath = WithCsvExtension(*chosen);
 
-    if (!RemoveExistingFile(sSavePath)) {
-        shell_.ShowMessage(this, Notice("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。",
-                                        "Error"));
+    const QString problem = RemoveExistingFile(sSavePath);
+    if (!problem.isEmpty()) {
+        shell_.ShowMessage(this, {problem, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true});
         return;
     }
 
@@ -141,6 +155,7 @@ void TFrmMain::StartRun(HarvestJob job, const ServiceHosts& hosts)
     runFailure_.clear();
     runAccount_.clear();
     outageStopped_ = false;
+    runResumable_ = false;
     resumedPairs_ = 0;
     iFound = 0;
     bRunning = true;

@@ -47,7 +47,7 @@ void TFrmMain::FinishRun(int code)
 
     if (!runFailure_.isEmpty()) {
         // The job failed outright: that is the outcome to tell, whatever the code.
-        shell_.ShowMessage(this, WithDetails({runFailure_, QStringLiteral("Error"), MsgButtons::Ok,
+        shell_.ShowMessage(this, WithDetails({runFailure_, QStringLiteral("エラー"), MsgButtons::Ok,
                                               MsgIcon::Information, true},
                                              runAccount_));
     } else if (code == 0) {
@@ -59,15 +59,21 @@ void TFrmMain::FinishRun(int code)
         if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(std::filesystem::path(sSavePath.toStdString()), ec))
-                shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "Error", false));
+                shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "エラー", false));
             else if (!shell_.OpenWithDesktop(sSavePath))
-                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "Error", false));
+                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
         }
     } else if (code == 1) {
         shell_.ShowMessage(this, WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"), runAccount_));
+    } else if (code == 2) {
+        // The user stopped the run: say what became of it and how to go on.
+        MessageBoxRequest notice = Notice("取得を中断しました。ここまでの行は保存されています。", "中断");
+        notice.text += runResumable_ ? QStringLiteral("\n続きは次回の起動時に再開できます。")
+                                     : QStringLiteral("\nこの取得は再開できません。");
+        shell_.ShowMessage(this, WithDetails(notice, runAccount_));
     } else if (code == 9) {
         MessageBoxRequest notice =
-            Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "Error");
+            Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "エラー");
         if (outageStopped_)
             notice.text += QStringLiteral("\r\n続きは次回の起動時に再開できます。");
         shell_.ShowMessage(this, WithDetails(notice, runAccount_));

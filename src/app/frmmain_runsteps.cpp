@@ -109,6 +109,7 @@ void TFrmMain::NotifyDone(const RunOutcome& outcome)
     if (account.resumable && !std::filesystem::is_regular_file(JournalPathFor(account.output), ec))
         account.resumable = false;
     runAccount_ = QString::fromStdString(AccountText(account, kResumeHint)).trimmed();
+    runResumable_ = account.resumable;
     workerEnded_ = true;
     const QScopedValueRollback inside(inNotifyDone_, true);
     RunHandler([this] { btnCancelClick(); });

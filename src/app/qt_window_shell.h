@@ -6,7 +6,7 @@
 namespace lumio {
 
 // The box shown for an error that reaches the application: critical icon, caption
-// "Error", the error's own text. Also used for errors escaping event handlers.
+// 「エラー」, the error's own text. Also used for errors escaping event handlers.
 void ShowStandardErrorBox(QWidget* owner, const QString& text);
 
 class QtWindowShell final : public IWindowShell {

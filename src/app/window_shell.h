@@ -38,7 +38,7 @@ public:
     virtual ~IWindowShell() = default;
 
     virtual MsgAnswer ShowMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
-    // The application's standard error box (caption "Error") with an error's own text.
+    // The application's standard error box (caption 「エラー」) with an error's own text.
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     // The chosen file name, or nothing when the user cancelled.
     virtual std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) = 0;

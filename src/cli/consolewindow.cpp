@@ -8,7 +8,9 @@ namespace lumio {
 
 std::vector<std::string> ConsoleWindow::LoadAreaList(const AreaSelection& selection)
 {
-    return BuildAreaLines(selection, database_);
+    if (!database_)
+        throw RefDbError("参照データベースを開いていません。");
+    return BuildAreaLines(selection, *database_);
 }
 
 void ConsoleWindow::InitProgress(int maximum)
@@ -27,6 +29,8 @@ void ConsoleWindow::StepProgress()
     const auto clock = std::chrono::steady_clock::now();
     if (!firstPairStarted_)
         firstPairStarted_ = clock;
+    // The pairs started before this one have all ended.
+    now_.ended = now_.pair;
     ++now_.pair;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock - *firstPairStarted_);
     now_.remainingMs = RemainingMs(elapsed.count(), now_.pair - 1 - resumedAt_, now_.pairs - resumedAt_);
@@ -53,6 +57,7 @@ void ConsoleWindow::ResumeProgress(int position)
 {
     const std::lock_guard lock(mutex_);
     now_.pair = position;
+    now_.ended = position;
     resumedAt_ = position;
 }
 
@@ -87,6 +92,8 @@ void ConsoleWindow::Notice(ProgressEvent event, const std::string& message)
 void ConsoleWindow::Finish(double seconds, int exitCode)
 {
     const std::lock_guard lock(mutex_);
+    // The last pair has ended only when the run recorded it so (not when it was stopped).
+    now_.ended = outcome_.account.pairsDone;
     display_.Finish(now_, {outcome_, seconds, exitCode});
 }
 

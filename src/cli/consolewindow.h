@@ -15,7 +15,9 @@ namespace lumio {
 
 class ConsoleWindow : public HarvestWindow {
 public:
-    ConsoleWindow(RefDatabase& database, ProgressDisplay& display) : database_(database), display_(display) {}
+    // `database` gives the area lines of a new run; a continued run has them from its
+    // journal and needs none (nullptr).
+    ConsoleWindow(ProgressDisplay& display, RefDatabase* database) : display_(display), database_(database) {}
 
     std::vector<std::string> LoadAreaList(const AreaSelection& selection) override;
     void InitProgress(int maximum) override;
@@ -36,8 +38,8 @@ public:
     const RunOutcome& Outcome() const { return outcome_; }
 
 private:
-    RefDatabase& database_;
     ProgressDisplay& display_;
+    RefDatabase* database_;
     // The worker's steps and the main thread's notices both write to the display.
     std::mutex mutex_;
     ProgressSnapshot now_;

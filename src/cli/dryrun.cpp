@@ -1,21 +1,30 @@
 #include "dryrun.h"
 
 #include "common/codepage.h"
-#include "engine/arealist.h"
 #include "engine/pairplan.h"
+
+#include <algorithm>
 
 namespace lumio {
 
-void PrintDryRun(const HarvestJob& job, RefDatabase& database, std::ostream& out, std::ostream& err)
+void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out,
+                 std::ostream& err)
 {
-    const PairPlan plan = PlanPairs(BuildAreaLines(job.area, database), job);
+    const PairPlan plan = PlanPairs(areaLines, job);
     const PairSlice slice = SliceOfJob(plan.pairs.size(), job);
-    for (std::size_t k = slice.first; k < slice.end; ++k)
+    const std::size_t count = slice.end - slice.first;
+    // Pairs end in walk order: the walk goes on after the last one recorded (as the run does).
+    std::size_t ended = 0;
+    if (job.resume && !job.resume->done.empty())
+        ended = std::min<std::size_t>(job.resume->done.back().pairIndex + 1, count);
+    for (std::size_t k = slice.first + ended; k < slice.end; ++k)
         out << k + 1 << '\t' << ToUTF8(plan.pairs[k].cityText) << '\t' << ToUTF8(plan.pairs[k].categoryText) << '\n';
     out << std::flush;
-    err << "組み合わせ数: " << slice.end - slice.first;
+    err << "組み合わせ数: " << count;
     if (job.shardCount > 1)
         err << "（全体 " << plan.pairs.size() << " のうち " << job.shardNumber << "/" << job.shardCount << "）";
+    if (job.resume)
+        err << "  残り: " << count - ended << "（" << ended << " は終了済み）";
     err << '\n';
 }
 

@@ -2,15 +2,19 @@
 #pragma once
 
 #include "engine/harvestjob.h"
-#include "refdb/refdb.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace lumio {
 
 // One line a pair on `out` in walk order ("number<TAB>city<TAB>category", UTF-8, the
 // number counting in the whole list, so a part shows where it lies), then their number
-// on `err`. Only the job's part when it names one. Throws RefDbError.
-void PrintDryRun(const HarvestJob& job, RefDatabase& database, std::ostream& out, std::ostream& err);
+// on `err`. Only the job's part when it names one; of a continued run, only the pairs
+// its journal has not recorded as ended, and how many are left. `areaLines` are the
+// job's area lines (from the reference database, or the journal of a continued run).
+void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out,
+                 std::ostream& err);
 
 } // namespace lumio

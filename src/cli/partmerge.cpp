@@ -1,99 +1,125 @@
 #include "partmerge.h"
 
-#include "engine/csvreader.h"
+#include "common/atomicfile.h"
+#include "common/outputlock.h"
 #include "engine/csvwriter.h"
+#include "engine/placeid.h"
 #include "engine/placerow.h"
+#include "engine/runjournal.h"
 
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
 #include <unordered_set>
 
 namespace lumio {
 namespace {
 
-std::string HeaderRecord()
+std::string ErrorText(int error)
 {
-    return std::string(CsvHeaderLine()) + "\r\n";
+    return std::string("（") + std::strerror(error) + "）";
 }
 
-// A scratch name beside `output`, so that the rename at the end stays on one file system.
-std::filesystem::path ScratchBeside(const std::filesystem::path& output)
+// An interrupted run of the output can still be continued; merging over it would lose that.
+void RefuseOutputWithJournal(const std::filesystem::path& output)
 {
-    std::filesystem::path scratch = output;
-    scratch += ".merging";
-    return scratch;
+    std::error_code lookError;
+    if (std::filesystem::exists(JournalPathFor(output), lookError) || lookError)
+        throw MergeOutputRefused("出力ファイルには中断した取得の途中経過の記録（" + JournalPathFor(output).string()
+                                 + "）があります。--resume で再開するか、別の出力ファイルを指定してください。\n"
+                                 + output.string());
 }
 
-void CheckPart(const std::filesystem::path& part)
+// What the output is before the merge: none, or a regular file that is none of the parts.
+std::optional<struct stat> ExistingOutput(const std::filesystem::path& output, const std::vector<PartSource>& parts)
 {
-    if (std::filesystem::exists(JournalOf(part)))
-        throw PartRefused("取得が終わっていない CSV です（" + JournalOf(part).string() + " があります）: " + part.string());
-    std::ifstream in(part, std::ios::binary);
-    if (!in)
-        throw PartRefused("CSV ファイルを読めません: " + part.string());
-    CsvReader reader(in);
-    CsvRecord header;
-    try {
-        if (!reader.Next(header) || header.bytes != HeaderRecord())
-            throw PartRefused("見出し行がこのプログラムの CSV と違います: " + part.string());
-        CsvRecord row;
-        while (reader.Next(row)) {
-            if (row.fields.size() != kPlaceColumnCount)
-                throw CsvFormatError("項目の数が " + std::to_string(kPlaceColumnCount) + " ではありません。");
-        }
-    } catch (const CsvFormatError& error) {
-        throw PartRefused("CSV の形が崩れています: " + part.string() + " " + error.what());
+    struct stat status {};
+    if (::stat(output.c_str(), &status) != 0)
+        return std::nullopt;
+    if (!S_ISREG(status.st_mode))
+        throw MergeOutputError("出力ファイルが通常のファイルではありません。\n" + output.string());
+    for (const PartSource& part : parts) {
+        if (part.status.st_dev == status.st_dev && part.status.st_ino == status.st_ino)
+            throw MergeOutputRefused("出力ファイルに分割ファイルの 1 つを指定しています。\n" + output.string());
     }
+    return status;
 }
+
+// Removes the empty output that taking the lock created, unless the merge put its file there.
+class CreatedOutput {
+public:
+    CreatedOutput(const std::filesystem::path& output, int lockFd, bool created)
+        : output_(output), lockFd_(lockFd), created_(created)
+    {
+    }
+    ~CreatedOutput()
+    {
+        struct stat locked {};
+        struct stat now {};
+        if (created_ && ::fstat(lockFd_, &locked) == 0 && ::stat(output_.c_str(), &now) == 0
+            && locked.st_ino == now.st_ino && locked.st_dev == now.st_dev)
+            ::unlink(output_.c_str());
+    }
+    CreatedOutput(const CreatedOutput&) = delete;
+    CreatedOutput& operator=(const CreatedOutput&) = delete;
+    void Keep() { created_ = false; }
+
+private:
+    std::filesystem::path output_;
+    int lockFd_;
+    bool created_;
+};
 
 } // namespace
-
-std::filesystem::path JournalOf(const std::filesystem::path& csvFile)
-{
-    std::filesystem::path journal = csvFile;
-    journal += ".journal";
-    return journal;
-}
 
 std::size_t MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
                        bool uniqueRows)
 {
+    // Every part is checked whole before anything is written.
+    std::vector<PartSource> sources;
     for (const std::filesystem::path& part : parts)
-        CheckPart(part);
+        sources.push_back(OpenPartSource(part));
+    CheckPartSet(sources);
+    for (const PartSource& source : sources)
+        ReadPartRows(source, [](const CsvRecord&) {});
 
-    const std::filesystem::path scratch = ScratchBeside(output);
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw MergeOutputError("出力ファイルを作成できませんでした: " + scratch.string());
-    const std::string header = HeaderRecord();
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    const std::optional<struct stat> existing = ExistingOutput(output, sources);
+    RefuseOutputWithJournal(output);
+    // The run's own lock on the output: opened without truncating, so nothing changes
+    // before the merge knows that no run writes the file.
+    OutputLock lock;
+    const LockOutcome locked = lock.Acquire(output, true);
+    if (locked == LockOutcome::NotOpened)
+        throw MergeOutputError(LockProblemMessage(locked, lock.Error(), output));
+    if (locked != LockOutcome::Locked)
+        throw MergeOutputRefused(LockProblemMessage(locked, lock.Error(), output));
+    CreatedOutput created(output, lock.Descriptor(), !existing);
+    RefuseOutputWithJournal(output); // a run may have ended between the look and the lock
+
+    AtomicFileWriter writer;
+    if (const int error = writer.Open(output, existing))
+        throw MergeOutputError("出力ファイルを作成できませんでした" + ErrorText(error) + "。\n" + output.string());
+    const auto write = [&](std::string_view bytes) {
+        if (const int error = writer.Write(bytes))
+            throw MergeOutputError("出力ファイルに書き込めませんでした" + ErrorText(error) + "。\n" + output.string());
+    };
+    write(std::string(CsvHeaderLine()) + "\r\n");
     std::unordered_set<std::string> placesWritten;
     std::size_t rows = 0;
-    std::error_code error;
-    for (const std::filesystem::path& part : parts) {
-        std::ifstream in(part, std::ios::binary);
-        CsvReader reader(in);
-        CsvRecord record;
-        try {
-            reader.Next(record); // the header, checked above
-            while (reader.Next(record)) {
-                if (uniqueRows && !placesWritten.insert(record.fields[kColPageUrl]).second)
-                    continue;
-                out.write(record.bytes.data(), static_cast<std::streamsize>(record.bytes.size()));
-                ++rows;
-            }
-        } catch (const CsvFormatError& formatError) {
-            // The part changed after it was checked.
-            std::filesystem::remove(scratch, error);
-            throw PartRefused("CSV の形が崩れています: " + part.string() + " " + formatError.what());
-        }
+    for (const PartSource& source : sources) {
+        // Read again through the same descriptor; a part changed since the check is refused.
+        ReadPartRows(source, [&](const CsvRecord& record) {
+            if (uniqueRows && !placesWritten.insert(PlaceIdOfPageUrl(record.fields[kColPageUrl])).second)
+                return;
+            write(record.bytes);
+            ++rows;
+        });
     }
-    out.close();
-    if (out)
-        std::filesystem::rename(scratch, output, error);
-    if (!out || error) {
-        std::filesystem::remove(scratch, error);
-        throw MergeOutputError("出力ファイルに書き込めませんでした: " + output.string());
-    }
+    if (const int error = writer.Commit())
+        throw MergeOutputError("出力ファイルに書き込めませんでした" + ErrorText(error) + "。\n" + output.string());
+    created.Keep();
     return rows;
 }
 

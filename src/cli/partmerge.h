@@ -1,6 +1,8 @@
-// --merge: the parts of a split run (--shard K/N), joined in the order given into the
-// file a single run of the whole selection writes.
+// --merge: the parts of a split run (--shard K/N), joined in part order into the file a
+// single run of the whole selection writes.
 #pragma once
+
+#include "engine/partsource.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -10,9 +12,9 @@
 
 namespace lumio {
 
-// A part that cannot be merged (unfinished, another header, not readable, malformed);
-// the message (UTF-8) names it.
-class PartRefused : public std::runtime_error {
+// The output may not be written now: another run or merge writes it, or an interrupted
+// run of it can still be continued (its journal is beside it).
+class MergeOutputRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -23,13 +25,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The journal beside a part while its run is unfinished: "PART.csv.journal".
-std::filesystem::path JournalOf(const std::filesystem::path& csvFile);
-
-// Writes `output`: one header, then the rows of every part in order; with `uniqueRows`
-// only the first row of each place (by its page URL). Every part is checked before
-// anything is written, and the file appears whole or not at all. Returns the rows
-// written. Throws PartRefused or MergeOutputError.
+// Writes `output`: one header, then the rows of parts 1 … N in that order, whatever the
+// order given; with `uniqueRows` only the first row of each place (by the place id of its
+// page URL). The parts must be exactly parts 1 … N of one job, each complete and each the
+// file its run wrote (their identities, "PART.csv.shard", say so). Everything is checked
+// before the output is touched; the output is locked as a run locks it, and appears whole
+// or not at all. Returns the rows written. Throws PartRefused, MergeOutputRefused or
+// MergeOutputError.
 std::size_t MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
                        bool uniqueRows);
 

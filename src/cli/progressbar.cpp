@@ -87,11 +87,12 @@ int DisplayWidth(std::string_view text)
 std::string BarLine(const ProgressSnapshot& now, int columns)
 {
     constexpr int kBarCells = 20;
-    const double done = now.pairs > 0 ? static_cast<double>(now.pair) / now.pairs : 0.0;
+    // Pairs ended, not started: the bar reaches 100 % when the last pair is over.
+    const double done = now.pairs > 0 ? static_cast<double>(now.ended) / now.pairs : 0.0;
     const int filled = static_cast<int>(std::floor(done * kBarCells));
     std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#')
                      + std::string(static_cast<std::size_t>(kBarCells - filled), '-') + "] ";
-    line += std::to_string(now.pair) + "/" + std::to_string(now.pairs) + " "
+    line += std::to_string(now.ended) + "/" + std::to_string(now.pairs) + " "
           + std::to_string(static_cast<int>(std::floor(done * 100))) + "% " + std::to_string(now.rows) + "行";
     const std::string estimate = TimeLeftText(now.remainingMs);
     if (!estimate.empty())

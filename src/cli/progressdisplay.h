@@ -15,6 +15,7 @@ namespace lumio {
 // Where the run stands; texts in UTF-8.
 struct ProgressSnapshot {
     int pair = 0;  // pairs started
+    int ended = 0; // pairs ended: a pair counts as done only then
     int pairs = 0; // pairs of this run (of this part, for --shard)
     int place = 0;
     int places = 0;
@@ -67,5 +68,12 @@ int DisplayWidth(std::string_view text);
 
 // One JSON object of the JSON display (without the line end).
 std::string JsonProgressLine(std::string_view event, const ProgressSnapshot& now);
+// The JSON display's last object, "end", carrying `message` (without the line end).
+std::string JsonEndLine(const ProgressSnapshot& now, const RunEnd& end, std::string_view message);
+
+// A command refused before any run (exit code 3 or 4): `message` as one line of text, or
+// with --progress json as the one "end" object, so that a program watching the run
+// reads every ending the same way.
+void ShowRefusal(std::ostream& err, ProgressMode mode, int exitCode, const std::string& message);
 
 } // namespace lumio

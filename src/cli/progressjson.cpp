@@ -52,15 +52,9 @@ public:
     }
     void Finish(const ProgressSnapshot& now, const RunEnd& end) override
     {
-        ProgressSnapshot last = now;
-        last.rows = end.outcome.rowsWritten;
         std::string message = EndReportText(end);
         message.pop_back();
-        err_ << OpenObject("end", last) << ",\"exit_code\":" << end.exitCode
-             << ",\"stopped\":" << (end.outcome.stopped ? "true" : "false")
-             << ",\"seconds\":" << static_cast<long long>(end.seconds) << ",\"message\":" << JsonQuoted(message)
-             << "}\n"
-             << std::flush;
+        err_ << JsonEndLine(now, end, message) << '\n' << std::flush;
     }
 
 private:
@@ -72,6 +66,16 @@ private:
 std::string JsonProgressLine(std::string_view event, const ProgressSnapshot& now)
 {
     return OpenObject(event, now) + "}";
+}
+
+std::string JsonEndLine(const ProgressSnapshot& now, const RunEnd& end, std::string_view message)
+{
+    ProgressSnapshot last = now;
+    last.rows = end.outcome.rowsWritten;
+    return OpenObject("end", last) + ",\"exit_code\":" + std::to_string(end.exitCode)
+         + ",\"stopped\":" + (end.outcome.stopped ? "true" : "false")
+         + ",\"seconds\":" + std::to_string(static_cast<long long>(end.seconds)) + ",\"message\":" + JsonQuoted(message)
+         + "}";
 }
 
 std::unique_ptr<ProgressDisplay> MakeJsonDisplay(std::ostream& err)

@@ -35,11 +35,23 @@ std::string EndReportText(const RunEnd& end)
         text << end.outcome.failureMessage << '\n';
     if (end.outcome.iFound == 9)
         text << "サイトへのアクセスができませんでした。しばらく時間を置いてから再度実行してください。\n";
-    if (end.outcome.outageStopped)
+    // Only a run whose journal was kept can be continued.
+    if (end.outcome.outageStopped && end.outcome.account.resumable)
         text << "続きは --resume で再開できます。\n";
     text << "書き込んだ行数: " << end.outcome.rowsWritten << "  経過時間: " << static_cast<long long>(end.seconds)
          << " 秒" << (end.outcome.stopped ? "  (中断)" : "") << '\n';
     return text.str();
+}
+
+void ShowRefusal(std::ostream& err, ProgressMode mode, int exitCode, const std::string& message)
+{
+    if (mode == ProgressMode::Json) {
+        RunEnd end;
+        end.exitCode = exitCode;
+        err << JsonEndLine(ProgressSnapshot{}, end, message) << '\n' << std::flush;
+    } else {
+        err << message << '\n' << std::flush;
+    }
 }
 
 std::unique_ptr<ProgressDisplay> MakeLinesDisplay(std::ostream& err)

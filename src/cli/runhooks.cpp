@@ -3,13 +3,30 @@
 #include "common/atomicfile.h"
 #include "engine/resumejob.h"
 #include "engine/runaccount.h"
-#include "runner.h"
 #include "runnerconfig.h"
 
 namespace lumio {
+namespace {
 
-HarvestJob ResumedJob(const RunnerOptions& /*options*/, RefDatabase& /*database*/,
-                      const std::filesystem::path& outputFile)
+// `word` as the shell reads it back: as it is when it holds no character the shell
+// treats specially (bytes of other scripts are plain), otherwise in single quotes.
+std::string ShellWord(const std::string& word)
+{
+    constexpr std::string_view kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.,/:+=@%";
+    bool plain = !word.empty();
+    for (const char c : word)
+        plain = plain && (static_cast<unsigned char>(c) >= 0x80 || kPlain.find(c) != std::string_view::npos);
+    if (plain)
+        return word;
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+HarvestJob ResumedJob(const std::filesystem::path& outputFile)
 {
     std::optional<RunJournal> journal;
     try {
@@ -24,18 +41,28 @@ HarvestJob ResumedJob(const RunnerOptions& /*options*/, RefDatabase& /*database*
     return JobToContinue(*journal);
 }
 
-int AfterRun(const RunnerOptions& options, const RunOutcome& outcome, int exitCode, std::ostream& err)
+std::string ResumeCommand(const RunnerOptions& options, const std::string& output)
 {
-    const std::string hint = "lumiomap-harvest --resume " + outcome.account.output;
-    if (options.progress != ProgressMode::Json)
-        err << AccountText(outcome.account, hint) << std::flush;
-    if (options.reportFile) {
-        if (ReplaceFileAtomically(*options.reportFile, AccountJson(outcome.account) + "\n") != 0) {
-            err << "実行の記録を書き込めませんでした: " << options.reportFile->string() << '\n';
-            return kExitOutputError;
-        }
-    }
-    return exitCode;
+    std::string command = "lumiomap-harvest ";
+    if (options.settingsFile)
+        command += "--settings " + ShellWord(std::filesystem::absolute(*options.settingsFile).string()) + " ";
+    return command + "--resume " + ShellWord(output);
+}
+
+std::string WriteReport(const RunnerOptions& options, const RunOutcome& outcome)
+{
+    if (!options.reportFile || ReplaceFileAtomically(*options.reportFile, AccountJson(outcome.account) + "\n") == 0)
+        return {};
+    return "実行の記録を書き込めませんでした: " + options.reportFile->string();
+}
+
+void PrintAccount(const RunnerOptions& options, const RunOutcome& outcome, std::ostream& err)
+{
+    if (options.progress == ProgressMode::Json)
+        return;
+    // The hint only where there is something to continue.
+    const std::string hint = outcome.account.resumable ? ResumeCommand(options, outcome.account.output) : "";
+    err << AccountText(outcome.account, hint) << std::flush;
 }
 
 } // namespace lumio

@@ -5,7 +5,7 @@
 #include "common/servicehosts.h"
 #include "consolewindow.h"
 #include "dryrun.h"
-#include "engine/resumejob.h"
+#include "engine/arealist.h"
 #include "engine/tmythread.h"
 #include "helptext.h"
 #include "listings.h"
@@ -13,6 +13,7 @@
 #include "runhooks.h"
 #include "runnerconfig.h"
 #include "runneroptions.h"
+#include "runpaths.h"
 
 #include <chrono>
 #include <csignal>
@@ -73,65 +74,76 @@ ProgramFiles FilesOf(const RunnerOptions& options, const std::filesystem::path& 
     return files;
 }
 
-// The job from the one source the command line names.
-HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, RefDatabase& database)
+// The job from the one source the command line names. A continued run is the journal's
+// job as it stands (the options it was started with, not today's, and its area lines):
+// no reference database is opened for it.
+HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, std::unique_ptr<RefDatabase>& database)
 {
     const std::filesystem::path outputFile = std::filesystem::absolute(options.outputFile);
-    HarvestJob job;
-    // A continued run is the journal's job as it stands: the options it was started
-    // with, not today's.
     if (options.resume)
-        return ResumedJob(options, database, outputFile);
-    if (options.SelectionOnCommandLine())
-        job = CommandLineJob(options, database, outputFile);
-    else
-        job = LoadSavedJob(files.iniFile, database, outputFile);
+        return ResumedJob(outputFile);
+    database = RefDatabase::Open(files.databaseFile);
+    HarvestJob job = options.SelectionOnCommandLine() ? CommandLineJob(options, *database, outputFile)
+                                                      : LoadSavedJob(files.iniFile, *database, outputFile);
     ApplyRunOptions(options, job);
     return job;
+}
+
+std::string DatabaseProblem(const ProgramFiles& files, const RefDbError& error)
+{
+    return "設定エラー: データベース " + files.databaseFile.string() + " を読み込めません: " + error.what();
 }
 
 int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err,
             const ConsoleInfo& console)
 {
+    const auto refuse = [&](int exitCode, const std::string& message) {
+        ShowRefusal(err, options.progress, exitCode, message);
+        return exitCode;
+    };
+    if (const std::string clash = ReportClash(options, files.iniFile); !clash.empty())
+        return refuse(kExitConfigError, "引数の誤り: " + clash);
     const ServiceHosts hosts = LoadServiceHosts(files.iniFile);
     const std::string missingKey = MissingServiceKey(hosts);
-    if (!missingKey.empty() && !options.dryRun) {
-        err << "設定エラー: " << files.iniFile.string() << " の [Service] に " << missingKey << " がありません。\n";
-        return kExitConfigError;
-    }
+    if (!missingKey.empty() && !options.dryRun)
+        return refuse(kExitConfigError,
+                      "設定エラー: " + files.iniFile.string() + " の [Service] に " + missingKey + " がありません。");
     std::unique_ptr<RefDatabase> database;
     HarvestJob job;
     try {
-        database = RefDatabase::Open(files.databaseFile);
-        job = JobOf(options, files, *database);
+        job = JobOf(options, files, database);
         if (options.dryRun) {
-            PrintDryRun(job, *database, out, err);
+            PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database), out, err);
             return kExitRowsWritten;
         }
     } catch (const RefDbError& error) {
-        err << "設定エラー: データベース " << files.databaseFile.string() << " を読み込めません: " << error.what()
-            << '\n';
-        return kExitConfigError;
+        return refuse(kExitConfigError, DatabaseProblem(files, error));
     } catch (const RunnerConfigError& error) {
-        err << "設定エラー: " << error.what() << '\n';
-        return kExitConfigError;
+        return refuse(kExitConfigError, std::string("設定エラー: ") + error.what());
     }
+    // Before the engine makes or cuts any file, and before the first request.
+    if (const std::string problem = UnwritableRunPath(options); !problem.empty())
+        return refuse(kExitOutputError, problem);
 
     const std::unique_ptr<ProgressDisplay> display = MakeProgressDisplay(options.progress, console, err);
-    ConsoleWindow window(*database, *display);
+    ConsoleWindow window(*display, database.get());
     const auto started = std::chrono::steady_clock::now();
     {
-        // Recorded for the window, which offers to continue an interrupted last run.
-        RecordLastRun(files.iniFile, job.sSavePath);
         EngineDeps deps = ProductionEngineDeps(OriginsOf(hosts), ScratchFile(files.paths, ::getpid()));
         deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
         TMyThread worker(std::move(job), window, std::move(deps));
         RunUntilDone(worker, window);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    const int exitCode = ExitCodeFor(window.Outcome());
+    int exitCode = ExitCodeFor(window.Outcome());
+    // Before the last lines, so that they (the JSON "end" too) carry the exit code.
+    if (const std::string problem = WriteReport(options, window.Outcome()); !problem.empty()) {
+        window.Notice(ProgressEvent::Warning, problem);
+        exitCode = kExitOutputError;
+    }
     window.Finish(elapsed.count(), exitCode);
-    return AfterRun(options, window.Outcome(), exitCode, err);
+    PrintAccount(options, window.Outcome(), err);
+    return exitCode;
 }
 
 int Merge(const RunnerOptions& options, std::ostream& err)
@@ -141,6 +153,9 @@ int Merge(const RunnerOptions& options, std::ostream& err)
         err << "書き込んだ行数: " << rows << '\n';
         return rows > 0 ? kExitRowsWritten : kExitNothingFound;
     } catch (const PartRefused& error) {
+        err << "つなげられません: " << error.what() << '\n';
+        return kExitConfigError;
+    } catch (const MergeOutputRefused& error) {
         err << "つなげられません: " << error.what() << '\n';
         return kExitConfigError;
     } catch (const MergeOutputError& error) {
@@ -162,10 +177,9 @@ int List(const RunnerOptions& options, const ProgramFiles& files, std::ostream& 
         out << std::flush;
         return kExitRowsWritten;
     } catch (const RefDbError& error) {
-        err << "設定エラー: データベース " << files.databaseFile.string() << " を読み込めません: " << error.what()
-            << '\n';
+        ShowRefusal(err, options.progress, kExitConfigError, DatabaseProblem(files, error));
     } catch (const RunnerConfigError& error) {
-        err << "設定エラー: " << error.what() << '\n';
+        ShowRefusal(err, options.progress, kExitConfigError, std::string("設定エラー: ") + error.what());
     }
     return kExitConfigError;
 }
@@ -177,9 +191,11 @@ int ExitCodeFor(const RunOutcome& outcome)
     switch (outcome.failure) {
     case RunFailure::OutputNotCreatable:
     case RunFailure::OutputWriteFailed:
+    case RunFailure::ScratchNotWritable:
         return kExitOutputError;
     case RunFailure::AreaQueryFailed:
     case RunFailure::OutputInUse:
+    case RunFailure::OutputLockFailed:
     case RunFailure::ResumeRefused:
         return kExitConfigError;
     case RunFailure::None:
@@ -199,7 +215,8 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     try {
         options = ParseRunnerOptions(args);
     } catch (const RunnerUsageError& error) {
-        err << "引数の誤り: " << error.what() << " 詳しくは --help を参照してください。\n";
+        ShowRefusal(err, ProgressModeGiven(args), kExitConfigError,
+                    std::string("引数の誤り: ") + error.what() + " 詳しくは --help を参照してください。");
         return kExitConfigError;
     }
     const ProgramFiles files = FilesOf(options, programDir);

@@ -3,6 +3,7 @@
 #include "optionvalues.h"
 
 #include <functional>
+#include <set>
 
 namespace lumio {
 namespace {
@@ -14,9 +15,18 @@ struct OptionEntry {
     ApplyFn apply;
 };
 
+// A command line names at most one command: a second one would silently win.
+void SetCommand(RunnerOptions& options, RunnerCommand command)
+{
+    if (options.command != RunnerCommand::Harvest)
+        Refuse("--merge、--list-prefectures、--list-cities、--list-categories、--version、--help は"
+               "どれか 1 つだけ指定してください。");
+    options.command = command;
+}
+
 ApplyFn Command(RunnerCommand command)
 {
-    return [command](RunnerOptions& options, const std::string&) { options.command = command; };
+    return [command](RunnerOptions& options, const std::string&) { SetCommand(options, command); };
 }
 
 const std::vector<OptionEntry>& OptionEntries()
@@ -43,11 +53,11 @@ const std::vector<OptionEntry>& OptionEntries()
         {{"--list-prefectures", "", "都道府県の名前を一覧する"}, Command(RunnerCommand::ListPrefectures)},
         {{"--list-cities", "PREF", "都道府県 PREF の市区町村の名前を一覧する"},
          [](RunnerOptions& o, const std::string& v) {
-             o.command = RunnerCommand::ListCities;
+             SetCommand(o, RunnerCommand::ListCities);
              o.listedPrefecture = std::string(TrimName(v));
          }},
         {{"--list-categories", "", "業種の分類を木の形で一覧する"}, Command(RunnerCommand::ListCategories)},
-        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を順につなげる"}, Command(RunnerCommand::Merge)},
+        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を部分の番号順につなげる"}, Command(RunnerCommand::Merge)},
         {{"--version", "", "版数を表示する"}, Command(RunnerCommand::Version)},
         {{"--help", "", "この説明を表示する"}, Command(RunnerCommand::Help)},
     };
@@ -98,6 +108,50 @@ void CheckOperands(RunnerOptions& options, const std::vector<std::string>& opera
                      : "--prefectures か --cities で地域を指定してください（地域と業種の両方が必要です）。");
 }
 
+// The one reading of the words of a command line: "--name=value", "--name value", a
+// switch, "--" and the operands; `problem` gets what cannot be read (and may throw).
+void WalkArguments(const std::vector<std::string>& args,
+                   const std::function<void(const OptionEntry&, const std::string&)>& option,
+                   const std::function<void(const std::string&)>& operand,
+                   const std::function<void(const std::string&)>& problem)
+{
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& arg = args[k];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            operand(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionEntry* entry = FindEntry(name);
+        if (!entry) {
+            problem("知らないオプションです: " + name);
+            continue;
+        }
+        const bool takesValue = !entry->text.valueName.empty();
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!takesValue) {
+                problem(name + " は値をとりません。");
+                continue;
+            }
+            value = arg.substr(equals + 1);
+        } else if (takesValue) {
+            if (k + 1 >= args.size()) {
+                problem(name + " には " + std::string(entry->text.valueName) + " を指定してください。");
+                continue;
+            }
+            value = args[++k];
+        }
+        option(*entry, value);
+    }
+}
+
 } // namespace
 
 std::vector<OptionDescription> RunnerOptionTable()
@@ -112,38 +166,41 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
 {
     RunnerOptions options;
     std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name=value" or "--name value".
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        const OptionEntry* entry = FindEntry(name);
-        if (!entry)
-            Refuse("知らないオプションです: " + name);
-        const bool takesValue = !entry->text.valueName.empty();
-        std::string value;
-        if (equals != std::string::npos) {
-            if (!takesValue)
-                Refuse(name + " は値をとりません。");
-            value = arg.substr(equals + 1);
-        } else if (takesValue) {
-            if (k + 1 >= args.size())
-                Refuse(name + " には " + std::string(entry->text.valueName) + " を指定してください。");
-            value = args[++k];
-        }
-        entry->apply(options, value);
-    }
+    // A second value would silently replace the first: the walk would not be the one meant.
+    std::set<std::string_view> given;
+    WalkArguments(
+        args,
+        [&](const OptionEntry& entry, const std::string& value) {
+            if (!given.insert(entry.text.name).second)
+                Refuse(std::string(entry.text.name) + " が 2 回以上指定されています。オプションは 1 回だけ指定してください。");
+            entry.apply(options, value);
+        },
+        [&](const std::string& operand) { operands.push_back(operand); }, Refuse);
     CheckOperands(options, operands);
     return options;
+}
+
+ProgressMode ProgressModeGiven(const std::vector<std::string>& args)
+{
+    RunnerOptions options;
+    WalkArguments(
+        args,
+        [&](const OptionEntry& entry, const std::string& value) {
+            if (entry.text.name != "--progress")
+                return;
+            try {
+                entry.apply(options, value);
+            } catch (const RunnerUsageError&) {
+                // A mode that cannot be read asks for no JSON.
+            }
+        },
+        [](const std::string&) {}, [](const std::string&) {});
+    return options.progress;
+}
+
+std::string_view RepeatedOptionRule()
+{
+    return "同じオプションは 1 回だけ、--merge・--list-*・--version・--help はどれか 1 つだけ指定できます（それ以外は引数の誤りとして終了コード 3 で終わります）。";
 }
 
 } // namespace lumio

@@ -66,8 +66,16 @@ struct OptionDescription {
 // The options in the order --help lists them.
 std::vector<OptionDescription> RunnerOptionTable();
 
-// Reads `args` (without the program name). Throws RunnerUsageError.
+// Reads `args` (without the program name). Throws RunnerUsageError, also when an
+// option is given twice.
 RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args);
+
+// The --progress mode `args` ask for, read even when the rest of them cannot be: a
+// command line refused as a whole still gets its error in the form asked for.
+ProgressMode ProgressModeGiven(const std::vector<std::string>& args);
+
+// The rule on repeated options, for --help and the manual page (Japanese, one sentence).
+std::string_view RepeatedOptionRule();
 
 // "a, b ,c" to {"a","b","c"}: split at "," and trimmed; empty items are dropped.
 std::vector<std::string> SplitNameList(std::string_view list);

@@ -56,19 +56,16 @@ AppPaths ChooseAppPaths(const std::filesystem::path& programDir, bool dbWritable
     if (dbWritable) {
         paths.settingsFile = dbDir / "lmp.ini";
         paths.scratchDir = dbDir;
-        paths.stateDir = dbDir;
         return paths;
     }
     paths.settingsFile = BaseFolder(homes.configHome, homes.home, ".config") / kProgramFolderName / "lmp.ini";
     paths.scratchDir = BaseFolder(homes.cacheHome, homes.home, ".cache") / kProgramFolderName;
-    paths.stateDir = BaseFolder(homes.stateHome, homes.home, ".local/state") / kProgramFolderName;
     return paths;
 }
 
 XdgHomes XdgHomesFromEnvironment()
 {
-    XdgHomes homes{Environment("HOME"), Environment("XDG_CONFIG_HOME"), Environment("XDG_CACHE_HOME"),
-                   Environment("XDG_STATE_HOME")};
+    XdgHomes homes{Environment("HOME"), Environment("XDG_CONFIG_HOME"), Environment("XDG_CACHE_HOME")};
     if (homes.home.empty())
         homes.home = HomeOfUser();
     return homes;
@@ -86,7 +83,6 @@ AppPaths AppPathsFor(const std::filesystem::path& programDir)
     if (!paths.portable) {
         CreateUserFolder(paths.settingsFile.parent_path());
         CreateUserFolder(paths.scratchDir);
-        CreateUserFolder(paths.stateDir);
     }
     return paths;
 }

@@ -6,7 +6,6 @@
 //   installed (db/ is not writable, e.g. /usr/lib/lumiomap/db):
 //       settings  $XDG_CONFIG_HOME/lumiomap/lmp.ini   (default ~/.config/lumiomap/lmp.ini)
 //       scratch   $XDG_CACHE_HOME/lumiomap/            (default ~/.cache/lumiomap/)
-//       run state $XDG_STATE_HOME/lumiomap/            (default ~/.local/state/lumiomap/)
 // The reference database is read from <program>/db/lmp_data.db in both cases.
 #pragma once
 
@@ -21,7 +20,6 @@ struct AppPaths {
     std::filesystem::path databaseFile; // the reference database (read only)
     std::filesystem::path settingsFile; // lmp.ini: [Service] and the window's [Config]
     std::filesystem::path scratchDir;   // folder of each run's scratch file (ScratchFile)
-    std::filesystem::path stateDir;     // folder for per-user run state (records kept between runs)
 };
 
 // The user's base folders as the environment gives them; empty means unset.
@@ -29,7 +27,6 @@ struct XdgHomes {
     std::string home;       // HOME
     std::string configHome; // XDG_CONFIG_HOME
     std::string cacheHome;  // XDG_CACHE_HOME
-    std::string stateHome;  // XDG_STATE_HOME
 };
 
 // The paths of the program in `programDir` (the executable's folder): portable when

@@ -3,6 +3,7 @@
 #include "common/textops.h"
 #include "harvestrun.h"
 #include "placedetail.h"
+#include "placeid.h"
 #include "postalcode.h"
 
 namespace lumio {
@@ -84,7 +85,7 @@ void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCo
     if (WriteRow(row))
         CountUnconvertible(unconvertible);
     if (job_.uniqueRows)
-        placesInFile_.insert(row[kColPageUrl]);
+        placesInFile_.insert(PlaceIdOfPageUrl(row[kColPageUrl]));
 }
 
 } // namespace lumio

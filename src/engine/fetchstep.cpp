@@ -43,6 +43,12 @@ std::vector<std::string> HarvestRun::Fetch(const std::string& url, int waitMs, R
             deps_.wait(waitMs);
         if (stopRequested_.load())
             break;
+        // Before the run's first answer nothing is known to work: the run ends here, so
+        // that no pair is recorded as ended without an answer, and is continued later.
+        if (requestsAnswered_ == 0) {
+            outageStopped_ = true;
+            break;
+        }
         const std::optional<long> pause = outage_.NextPause(reply.retryAfterSeconds);
         if (!pause) {
             outageStopped_ = outage_.Exhausted();
@@ -66,6 +72,9 @@ bool HarvestRun::PauseThroughOutage(long seconds)
             deps_.pause(1000, stopRequested_);
         else if (deps_.wait)
             deps_.wait(1000);
+        // A second cut short by a stop request was not waited through.
+        if (!stopRequested_.load())
+            ++secondsPaused_;
     }
     return !stopRequested_.load();
 }

@@ -1,7 +1,10 @@
 // The output file of a run: created or cut back, locked, written row by row, and
 // flushed to disk before each journal record names its length.
+#include "common/scratchfiles.h"
 #include "csvreader.h"
 #include "harvestrun.h"
+#include "placeid.h"
+#include "resumejob.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,26 +23,18 @@ std::string PathText(const std::filesystem::path& path)
     return path.string();
 }
 
-// The header line and its line end: the length of a file that holds no row.
-std::uint64_t HeaderBytes()
-{
-    return CsvHeaderLine().size() + 2;
-}
-
 } // namespace
 
 bool HarvestRun::LockOutput(bool create)
 {
     // A descriptor of its own, never truncating: a second run must not touch the file
     // before it knows that no other run writes it. The lock lasts until the run ends.
-    outputLockFd_ = ::open(job_.sSavePath.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    if (outputLockFd_ < 0)
-        return true; // the stream's own open reports what is wrong
-    if (::flock(outputLockFd_, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    ::close(outputLockFd_);
-    outputLockFd_ = -1;
-    Fail(RunFailure::OutputInUse, "出力ファイルは別の取得処理が書き込み中です。\n" + PathText(job_.sSavePath));
+    const LockOutcome outcome = outputLock_.Acquire(job_.sSavePath, create);
+    outputLockFd_ = outputLock_.Descriptor();
+    if (outcome == LockOutcome::Locked || outcome == LockOutcome::NotOpened)
+        return true; // a file that cannot be opened is reported by the stream's own open
+    Fail(outcome == LockOutcome::HeldByAnother ? RunFailure::OutputInUse : RunFailure::OutputLockFailed,
+         LockProblemMessage(outcome, outputLock_.Error(), job_.sSavePath));
     return false;
 }
 
@@ -47,6 +42,18 @@ bool HarvestRun::OpenOutput()
 {
     if (!LockOutput(true))
         return false;
+    // The journal of an earlier run of this file would describe other bytes: it goes
+    // before the file is cut, so that it can never be continued onto this run's rows.
+    const std::filesystem::path oldJournal = JournalPathFor(job_.sSavePath);
+    struct stat journalInfo {};
+    // A folder in its place is no journal; the run then goes on without one.
+    if (outputLockFd_ >= 0 && ::lstat(oldJournal.c_str(), &journalInfo) == 0 && !S_ISDIR(journalInfo.st_mode)
+        && ::unlink(oldJournal.c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        Fail(RunFailure::OutputNotCreatable, "前回の途中経過の記録を削除できませんでした（" + ErrorText(error)
+                                                 + "）。\n" + PathText(oldJournal));
+        return false;
+    }
     // Binary mode: the CR LF line ends are written as they are.
     fpCsv_.open(job_.sSavePath, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!fpCsv_.is_open()) {
@@ -61,14 +68,16 @@ bool HarvestRun::OpenOutput()
         Fail(RunFailure::OutputWriteFailed,
              "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
     }
-    if (!writeFailed_)
+    if (!writeFailed_) {
         completeBytes_ = fpCsv_.tellp();
+        written_.Add(std::string(CsvHeaderLine()) + "\r\n");
+    }
     return true;
 }
 
 bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
 {
-    const std::uint64_t length = resume.done.empty() ? HeaderBytes() : resume.done.back().csvBytes;
+    const std::uint64_t length = ResumeLength(resume);
     const auto refuse = [&](const char* why) {
         Fail(RunFailure::ResumeRefused, std::string(why) + "\n" + PathText(job_.sSavePath));
         return false;
@@ -80,6 +89,9 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
         return refuse("続きを書き込む出力ファイルを開けませんでした。");
     if (static_cast<std::uint64_t>(info.st_size) < length)
         return refuse("出力ファイルが途中経過の記録より短いため、続きから再開できません。");
+    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(job_.sSavePath, length);
+    if (!checksum || *checksum != ExpectedChecksum(resume))
+        return refuse("出力ファイルが途中経過の記録と一致しないため（記録の後に変更されたか、別のファイルです）、続きから再開できません。");
     // Rows of the pair that had not ended go; the walk writes them again.
     if (::ftruncate(outputLockFd_, static_cast<off_t>(length)) != 0)
         return refuse("出力ファイルを途中経過の位置まで戻せませんでした。");
@@ -88,6 +100,7 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
         return refuse("続きを書き込む出力ファイルを開けませんでした。");
     csv_.emplace(fpCsv_);
     completeBytes_ = static_cast<std::streamoff>(length);
+    written_ = ByteChecksum(*checksum);
     rowsInFile_ = resume.done.empty() ? 0 : resume.done.back().rows;
     return true;
 }
@@ -106,7 +119,7 @@ void HarvestRun::CollectPlacesInFile()
         reader.Next(record); // the header
         while (reader.Next(record)) {
             if (record.fields.size() == kPlaceColumnCount)
-                placesInFile_.insert(record.fields[kColPageUrl]);
+                placesInFile_.insert(PlaceIdOfPageUrl(record.fields[kColPageUrl]));
         }
     } catch (const CsvFormatError&) {
         // A file the program did not write as it is: its later rows count for nothing.
@@ -125,6 +138,7 @@ bool HarvestRun::WriteRow(const PlaceRow& row)
 {
     if (!csv_ || writeFailed_)
         return false;
+    const std::string line = FormatCsvRow(row) + "\r\n";
     if (!csv_->WriteRow(row)) {
         writeFailed_ = true;
         DropPartialLine();
@@ -133,7 +147,8 @@ bool HarvestRun::WriteRow(const PlaceRow& row)
                  + PathText(job_.sSavePath));
         return false;
     }
-    completeBytes_ += static_cast<std::streamoff>(FormatCsvRow(row).size() + 2);
+    completeBytes_ += static_cast<std::streamoff>(line.size());
+    written_.Add(line);
     ++rowsInFile_;
     ++outcome_.rowsWritten;
     iFound_.store(1);
@@ -154,6 +169,7 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
     record.pairIndex = pairIndex;
     record.csvBytes = static_cast<std::uint64_t>(completeBytes_);
     record.rows = rowsInFile_;
+    record.csvChecksum = written_.Value();
     record.unanswered = pairUnanswered_;
     journal_.Append(record);
 }
@@ -165,10 +181,8 @@ void HarvestRun::CloseOutput()
         if (fpCsv_.fail() && !writeFailed_)
             Fail(RunFailure::OutputWriteFailed, "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
     }
-    if (outputLockFd_ >= 0) {
-        ::close(outputLockFd_);
-        outputLockFd_ = -1;
-    }
+    outputLock_.Release();
+    outputLockFd_ = -1;
 }
 
 } // namespace lumio

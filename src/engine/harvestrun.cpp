@@ -1,6 +1,8 @@
 #include "harvestrun.h"
 
 #include "refdb/refdb.h"
+#include "common/scratchfiles.h"
+#include "partidentity.h"
 #include "searchparams.h"
 
 #include <unistd.h>
@@ -63,12 +65,15 @@ RunOutcome HarvestRun::RunJob()
     account.output = job_.sSavePath.string();
     account.resumed = job_.resume.has_value();
     bool walkedAll = false;
-    const bool opened = job_.resume ? OpenOutputToContinue(*job_.resume) : OpenOutput();
+    const bool opened = CheckScratchFile() && (job_.resume ? OpenOutputToContinue(*job_.resume) : OpenOutput());
     if (opened && !writeFailed_) {
         sEappid_.clear();
         bool haveAreas = true;
         if (job_.resume) {
             slArea_ = job_.resume->areaLines;
+            // A continued run's result is the whole file's: rows kept count as found.
+            if (rowsInFile_ > 0)
+                iFound_.store(1);
             if (job_.uniqueRows)
                 CollectPlacesInFile();
         } else {
@@ -95,7 +100,12 @@ RunOutcome HarvestRun::RunJob()
             // The header goes to disk before the journal that counts on it.
             if (outputLockFd_ >= 0)
                 ::fsync(outputLockFd_);
-            account.journalUnavailable = !journal_.Begin(job_, slArea_, done);
+            journalBegun_ = journal_.Begin(job_, slArea_, done);
+            account.journalUnavailable = !journalBegun_;
+            if (job_.shardCount > 1) {
+                partFingerprint_ = JobFingerprint(job_, slArea_);
+                RecordPartIdentity(false);
+            }
             window_.InitProgress(maximum);
             if (first > 0)
                 window_.ResumeProgress(static_cast<int>(first));
@@ -114,16 +124,45 @@ RunOutcome HarvestRun::RunJob()
     return outcome_;
 }
 
+void HarvestRun::RecordPartIdentity(bool complete)
+{
+    PartIdentity identity;
+    identity.number = job_.shardNumber;
+    identity.count = job_.shardCount;
+    identity.fingerprint = partFingerprint_;
+    identity.complete = complete && !writeFailed_;
+    identity.csvBytes = static_cast<std::uint64_t>(completeBytes_);
+    identity.csvChecksum = written_.Value();
+    // Without it a merge refuses the part, which is the safe side.
+    WritePartIdentity(job_.sSavePath, identity);
+}
+
+bool HarvestRun::CheckScratchFile()
+{
+    const std::filesystem::path folder = deps_.scratchFile.parent_path();
+    RemoveStaleScratchFiles(folder);
+    if (const int error = TouchScratchFile(deps_.scratchFile); error != 0) {
+        Fail(RunFailure::ScratchNotWritable, "作業用フォルダーにファイルを作成できません（" + ErrorText(error)
+                                                 + "）。\n" + folder.string());
+        return false;
+    }
+    return true;
+}
+
 void HarvestRun::FinishAccount(bool walkedAll)
 {
     RunAccount& account = outcome_.account;
     account.rowsWritten = outcome_.rowsWritten;
     account.rowsInFile = rowsInFile_;
-    account.pausedSeconds = outage_.PausedSeconds();
+    account.pausedSeconds = secondsPaused_;
     account.complete = walkedAll && outcome_.failure == RunFailure::None && !outcome_.stopped;
+    if (!partFingerprint_.empty())
+        RecordPartIdentity(account.complete);
     if (account.complete)
         journal_.Remove();
-    account.resumable = !account.complete && !account.journalUnavailable;
+    // Only a journal this run began describes its file; a run refused before that (the
+    // output locked, in a missing folder, a journal that does not fit) has none to offer.
+    account.resumable = !account.complete && journalBegun_;
     account.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 

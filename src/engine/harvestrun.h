@@ -2,6 +2,8 @@
 // Lives for one run only, so every run starts clean.
 #pragma once
 
+#include "common/bytechecksum.h"
+#include "common/outputlock.h"
 #include "csvwriter.h"
 #include "fetchmemo.h"
 #include "enginedeps.h"
@@ -75,6 +77,10 @@ private:
     // A pair has ended whole: the file goes to disk, then the journal names its length.
     void RecordPairEnded(std::size_t pairIndex);
 
+    // A part of a split run says beside its file who it is and whether it is complete.
+    void RecordPartIdentity(bool complete);
+    // The scratch file can be made: checked before the first request.
+    bool CheckScratchFile();
     void WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix);
     // The stop request, a write that failed, or an outage that outlasted its budget.
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_ || outageStopped_; }
@@ -91,7 +97,10 @@ private:
 
     std::ofstream fpCsv_;
     std::optional<CsvWriter> csv_;
+    OutputLock outputLock_;
     int outputLockFd_ = -1;
+    // The checksum of the file's bytes up to completeBytes_, for the journal's records.
+    ByteChecksum written_;
     bool writeFailed_ = false;
     // Bytes of the header and rows written whole so far, and the data rows they hold.
     std::streamoff completeBytes_ = 0;
@@ -115,6 +124,11 @@ private:
     JournalWriter journal_;
     OutagePolicy outage_;
     bool outageStopped_ = false;
+    long secondsPaused_ = 0;
+    // This run wrote the journal's head: its journal is there to continue from.
+    bool journalBegun_ = false;
+    // The job's fingerprint, for a part of a split run that got its file.
+    std::string partFingerprint_;
     bool lastFetchAnswered_ = false;
     RequestTally pairUnanswered_;
     int namelessPagesInARow_ = 0;

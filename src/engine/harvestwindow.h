@@ -21,6 +21,8 @@ enum class RunFailure {
     AreaQueryFailed,      // the reference database could not give the area lines
     OutputInUse,          // another run is writing the same output file; nothing was touched
     ResumeRefused,        // the journal does not fit the file; nothing was touched
+    ScratchNotWritable,   // the scratch folder cannot take the run's scratch file; no request
+    OutputLockFailed,     // the file system refused the lock (not another run); nothing touched
 };
 
 struct RunOutcome {
@@ -32,8 +34,9 @@ struct RunOutcome {
     // Rows written to the CSV file after its header.
     int rowsWritten = 0;
     RunFailure failure = RunFailure::None;
-    // The service stayed unreachable through a whole outage budget: the run stopped
-    // there and can be continued (iFound is 9 then).
+    // The service could not be reached, before its first answer of the run or through a
+    // whole outage budget: the run stopped there, recorded no pair as ended that it had
+    // not, and can be continued (iFound is 9 then).
     bool outageStopped = false;
     // For a failed run: a Japanese message for the user (UTF-8) naming the file or
     // carrying the database's message. Empty when failure is None.

@@ -1,10 +1,9 @@
 #include "resumejob.h"
 
-#include "common/atomicfile.h"
+#include "common/bytechecksum.h"
+#include "csvwriter.h"
 #include "pairplan.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace lumio {
 
@@ -18,9 +17,33 @@ std::string ResumeProblem(const RunJournal& journal)
     const std::uintmax_t size = std::filesystem::file_size(journal.job.sSavePath, error);
     if (error)
         return "出力ファイル " + file + " が見つからないため、続きから再開できません。";
-    if (!journal.done.empty() && size < journal.done.back().csvBytes)
+    const ResumePoint point{journal.areaLines, journal.done};
+    if (size < ResumeLength(point))
         return "出力ファイル " + file + " が途中経過の記録より短いため、続きから再開できません。";
+    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(journal.job.sSavePath, ResumeLength(point));
+    if (!checksum || *checksum != ExpectedChecksum(point))
+        return "出力ファイル " + file
+             + " が途中経過の記録と一致しないため（記録の後に変更されたか、別のファイルです）、続きから再開できません。";
     return {};
+}
+
+std::uint64_t HeaderOnlyBytes()
+{
+    return CsvHeaderLine().size() + 2;
+}
+
+std::uint64_t ResumeLength(const ResumePoint& resume)
+{
+    return resume.done.empty() ? HeaderOnlyBytes() : resume.done.back().csvBytes;
+}
+
+std::uint64_t ExpectedChecksum(const ResumePoint& resume)
+{
+    if (!resume.done.empty())
+        return resume.done.back().csvChecksum;
+    ByteChecksum header;
+    header.Add(std::string(CsvHeaderLine()) + "\r\n");
+    return header.Value();
 }
 
 HarvestJob JobToContinue(const RunJournal& journal)
@@ -41,31 +64,6 @@ ResumeSummary SummarizeJournal(const RunJournal& journal)
         summary.rows = journal.done.back().rows;
     }
     return summary;
-}
-
-std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile)
-{
-    std::filesystem::path path = settingsFile;
-    path += ".lastrun";
-    return path;
-}
-
-bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output)
-{
-    return ReplaceFileAtomically(LastRunRecordFor(settingsFile), std::filesystem::absolute(output).string() + "\n") == 0;
-}
-
-std::optional<std::filesystem::path> InterruptedLastRun(const std::filesystem::path& settingsFile)
-{
-    std::ifstream in(LastRunRecordFor(settingsFile), std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line.empty())
-        return std::nullopt;
-    const std::filesystem::path output = line;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(JournalPathFor(output), error))
-        return std::nullopt;
-    return output;
 }
 
 } // namespace lumio

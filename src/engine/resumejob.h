@@ -1,10 +1,10 @@
-// Continuing an interrupted run: whether its journal can be continued, the job it holds,
-// and the record of the last run started from a program folder (or a user's settings).
+// Continuing an interrupted run: whether its journal can be continued and the job it holds.
 #pragma once
 
 #include "harvestjob.h"
 #include "runjournal.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +16,13 @@ namespace lumio {
 // length of the last pair that ended.
 std::string ResumeProblem(const RunJournal& journal);
 
+// The length of a file that holds the header and no row.
+std::uint64_t HeaderOnlyBytes();
+// Where the file of a continued run is cut back to, and the checksum its bytes up to
+// there must have.
+std::uint64_t ResumeLength(const ResumePoint& resume);
+std::uint64_t ExpectedChecksum(const ResumePoint& resume);
+
 // The journal's job, set to continue where the journal ends.
 HarvestJob JobToContinue(const RunJournal& journal);
 
@@ -26,13 +33,5 @@ struct ResumeSummary {
     int rows = 0;
 };
 ResumeSummary SummarizeJournal(const RunJournal& journal);
-
-// The file beside `settingsFile` that names the output of the last run started with
-// these settings ("<settings>.lastrun").
-std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile);
-// Records `output` as the last run's output file. False when it cannot be written.
-bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output);
-// The output of the last run whose journal is still there; none otherwise.
-std::optional<std::filesystem::path> InterruptedLastRun(const std::filesystem::path& settingsFile);
 
 } // namespace lumio

@@ -53,7 +53,9 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
         << '\n';
     if (account.pageLayoutWarning)
         out << "警告: 店舗ページから店舗名を読み取れないことが続きました。地図サービスのページ形式が変わった可能性があります。\n";
-    if (account.journalUnavailable)
+    if (account.journalUnavailable && account.complete)
+        out << "途中経過を記録できませんでした（取得は最後まで終わっています）。\n";
+    else if (account.journalUnavailable)
         out << "途中経過を記録できなかったため、この取得は再開できません。\n";
     else if (account.resumable)
         out << "続きから再開できます: " << resumeHint << '\n';

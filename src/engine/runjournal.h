@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumio {
@@ -44,6 +45,13 @@ public:
 // Reads the journal beside `output`. None when there is none; throws JournalError (a
 // Japanese message, UTF-8) when it is damaged before its first pair record.
 std::optional<RunJournal> ReadJournal(const std::filesystem::path& output);
+
+// The journal `text` of the run of `output`; the rules of ReadJournal.
+RunJournal ParseJournal(std::string_view text, const std::filesystem::path& output);
+
+// The text of a journal with its head and `done` records, as JournalWriter writes it.
+std::string JournalText(const HarvestJob& job, const std::vector<std::string>& areaLines,
+                        const std::vector<JournalPairRecord>& done);
 
 // Writes the journal of a run that starts or continues: its head and `done` records.
 class JournalWriter {

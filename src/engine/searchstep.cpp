@@ -3,6 +3,7 @@
 #include "common/textops.h"
 #include "harvestrun.h"
 #include "placedetail.h"
+#include "placeid.h"
 #include "placesearch.h"
 #include "unconvertible.h"
 
@@ -56,8 +57,11 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
     iShopMax_ = 0;
     iShopNo_ = 0;
     const std::string today = deps_.today();
-    if (iProgress_ % kEappidRefreshInterval == 0)
+    if (iProgress_ % kEappidRefreshInterval == 0) {
         sEappid_ = GetEappid();
+        if (ShouldEnd())
+            return;
+    }
     const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
     const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs, RequestKind::Search);
     // The reply is held in memory before any detail download replaces the scratch file.
@@ -78,7 +82,7 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
         if (record.gid.empty())
             continue;
         // One row per place: a place the file has a row of is passed over, no request.
-        if (job_.uniqueRows && placesInFile_.contains(PlacePageUrl(deps_.origins.web, record.gid))) {
+        if (job_.uniqueRows && placesInFile_.contains(PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid)))) {
             ++outcome_.account.duplicatesPassedOver;
             continue;
         }

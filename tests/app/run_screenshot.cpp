@@ -1,7 +1,7 @@
-// Pictures of a run for a human to look at: the window while a run is in progress and
-// the question at its end. Runs on a real display (scripts/screenshot --run starts one
-// under Xvfb) against the fake services, and writes run.png and question.png into the
-// folder given as its argument.
+// Pictures of a run for a human to look at: the window while a run is in progress, the
+// question at its end, and that question with its details open. Runs on a real display
+// (scripts/screenshot --run starts one under Xvfb) against the fake services, and writes
+// run.png, question.png and details.png into the folder given as its argument.
 #include "run_harness.h"
 
 #include "app/application.h"
@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -31,6 +32,22 @@ bool GrabScreen(const QString& file)
     return shot.save(file);
 }
 
+// The box's 「詳細を表示...」 button.
+QAbstractButton* DetailsButton(QWidget& box)
+{
+    for (QAbstractButton* button : box.findChildren<QAbstractButton*>()) {
+        if (button->text().contains(QStringLiteral("詳細")) || button->text().contains(QStringLiteral("Details")))
+            return button;
+    }
+    return nullptr;
+}
+
+bool GrabBox(QWidget& box, const QString& file)
+{
+    const QRect frame = box.frameGeometry();
+    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +59,8 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     RunHarness run;
+    // Every pair reads its places' pages, so that the hold below falls inside the run.
+    run.reuseFetched = false;
     run.ServePlaces();
     TFrmMain& w = run.Start();
     w.move(0, 0);
@@ -54,19 +73,29 @@ int main(int argc, char** argv)
     QTest::qWait(500);
     const bool during = GrabScreen(out.filePath(QStringLiteral("run.png")));
 
-    // The end of the run: the question in a real box, photographed, then answered No.
+    // The end of the run: the question in a real box, photographed, then its details
+    // opened and photographed, then answered No.
     bool question = false;
+    bool details = false;
     QtWindowShell realBoxes;
     run.window.shell.onMessage = [&](const MessageBoxRequest& request) {
         QTimer::singleShot(800, [&] {
             question = GrabScreen(out.filePath(QStringLiteral("question.png")));
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
+            QWidget* box = QApplication::activeModalWidget();
+            if (QAbstractButton* button = box ? DetailsButton(*box) : nullptr)
+                button->click();
+            QTimer::singleShot(800, [&, box] {
+                if (box) {
+                    details = GrabBox(*box, out.filePath(QStringLiteral("details.png")));
+                    box->close();
+                }
+            });
         });
         realBoxes.ShowMessage(&w, request);
     };
     run.gate.Release();
     const bool ended = QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, 30000);
-    std::printf("run.png %s, question.png %s\n", during ? "written" : "failed", question ? "written" : "failed");
-    return during && question && ended ? 0 : 1;
+    std::printf("run.png %s, question.png %s, details.png %s\n", during ? "written" : "failed",
+                question ? "written" : "failed", details ? "written" : "failed");
+    return during && question && details && ended ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -31,6 +32,18 @@ QString SelectionShown(const TFrmMain& window)
         .arg(window.cmbSort->currentIndex())
         .arg(window.chkOpt1->isChecked())
         .arg(window.chkOpt2->isChecked());
+}
+
+QString OfferText(const QString& output, int pairsDone, int pairsTotal, int rows)
+{
+    const QFileInfo file(output);
+    return QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n保存先: %5\n"
+                          "続きから再開しますか？")
+        .arg(file.fileName())
+        .arg(pairsDone)
+        .arg(pairsTotal)
+        .arg(rows)
+        .arg(file.path());
 }
 
 bool RunAndCancelAt(RunHarness& run, const QString& name, int holdAt)

@@ -25,6 +25,9 @@ void Select(RunHarness& run, const Selection& selection);
 // What the controls show of the selection, as one line.
 QString SelectionShown(const TFrmMain& window);
 
+// The question at start-up that offers to continue the run of the file `output`.
+QString OfferText(const QString& output, int pairsDone, int pairsTotal, int rows);
+
 // Starts a run to `name` in the test folder and cancels it (answered Yes) at wait
 // `holdAt` of the run; true once that run is over.
 bool RunAndCancelAt(RunHarness& run, const QString& name, int holdAt);

@@ -1,6 +1,6 @@
 // Continuing an interrupted run: the question at the next start, the run's selection back
-// in the controls, the file completed as an uninterrupted run writes it, and the starts
-// that do not continue.
+// in the controls, and the file completed as an uninterrupted run writes it (the starts
+// that do not continue are in tst_run_resume_offer.cpp).
 #include "event_timeout.h"
 #include "run_harness.h"
 #include "run_selection.h"
@@ -29,23 +29,12 @@ constexpr int kTsukemen = 2;
 constexpr int kWaitAfterSecondSearch = 6;
 constexpr int kWaitInSecondPair = 7;
 
-QString OfferText(const QString& fileName, int done, int total, int rows)
-{
-    return QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n続きから再開しますか？")
-        .arg(fileName)
-        .arg(done)
-        .arg(total)
-        .arg(rows);
-}
-
 std::filesystem::path PathOf(const QString& file)
 {
     return std::filesystem::path(file.toStdString());
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(lumio::MsgAnswer)
 
 class TestRunResume : public QObject {
     Q_OBJECT
@@ -98,7 +87,7 @@ private Q_SLOTS:
 
         QCOMPARE(run.window.shell.messages.size(), messagesBefore + 1);
         const MessageBoxRequest& offer = run.window.shell.messages.back();
-        QCOMPARE(offer.text, OfferText(QStringLiteral("resumed.csv"), pairsDone, pairsTotal, rowsDone));
+        QCOMPARE(offer.text, OfferText(resumed, pairsDone, pairsTotal, rowsDone));
         QCOMPARE(offer.caption, QStringLiteral("処理確認"));
         QVERIFY(offer.buttons == MsgButtons::YesNo);
         QVERIFY(offer.icon == MsgIcon::Question);
@@ -122,97 +111,6 @@ private Q_SLOTS:
         QVERIFY2(end.detailedText.contains(QStringLiteral("組み合わせ: %1/%1（再開）").arg(pairsTotal)),
                  qPrintable(end.detailedText));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
-    }
-
-    void startUpThatDoesNotContinue_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<MsgAnswer>("answer");
-        QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("selectionRestored");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("answered No") << "" << MsgAnswer::No << true << false << "";
-        QTest::newRow("damaged journal") << "damage journal" << MsgAnswer::Yes << false << false << "";
-        QTest::newRow("output file gone") << "remove output" << MsgAnswer::Yes << true << true
-                                          << "が見つからないため、続きから再開できません。";
-        QTest::newRow("output file cut short") << "cut output" << MsgAnswer::Yes << true << true
-                                               << "が途中経過の記録より短いため、続きから再開できません。";
-    }
-    void startUpThatDoesNotContinue()
-    {
-        QFETCH(QString, change);
-        QFETCH(MsgAnswer, answer);
-        QFETCH(bool, asked);
-        QFETCH(bool, selectionRestored);
-        QFETCH(QString, error);
-        RunHarness run;
-        run.ServePlaces();
-        run.Start();
-        Select(run, {0, {kTokyo}, {kRamen}, 1, false, true});
-        const QString chosen = SelectionShown(run.window.Window());
-        QVERIFY(RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair));
-        const std::string output = run.window.dir.filePath(QStringLiteral("stopped.csv")).toStdString();
-        const std::filesystem::path journal = JournalPathFor(output);
-        if (change == QStringLiteral("damage journal"))
-            WriteFileBytes(journal, "not a journal\n");
-        else if (change == QStringLiteral("remove output"))
-            std::filesystem::remove(output);
-        else if (change == QStringLiteral("cut output"))
-            std::filesystem::resize_file(output, 10);
-        const bool outputThere = std::filesystem::exists(output);
-        const std::string outputBytes = outputThere ? ReadFileBytes(output) : std::string();
-        const std::string journalBytes = ReadFileBytes(journal);
-        const std::size_t messagesBefore = run.window.shell.messages.size();
-        const std::size_t dialogsBefore = run.window.shell.saveDialogs.size();
-        const std::size_t requestsBefore = run.service.RequestCount();
-
-        run.window.shell.answers = {answer};
-        TFrmMain& w = run.Start();
-
-        QStringList shown;
-        for (std::size_t k = messagesBefore; k < run.window.shell.messages.size(); ++k)
-            shown << run.window.shell.messages[k].caption;
-        QStringList expected;
-        if (asked)
-            expected << QStringLiteral("処理確認");
-        if (!error.isEmpty())
-            expected << QStringLiteral("Error");
-        QCOMPARE(shown, expected);
-        if (!error.isEmpty()) {
-            const QString text = run.window.shell.messages.back().text;
-            QVERIFY2(text.contains(error) && text.contains(QStringLiteral("stopped.csv")), qPrintable(text));
-        }
-        QCOMPARE(SelectionShown(w) == chosen, selectionRestored);
-        QVERIFY(!w.MyThread);
-        QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
-        QCOMPARE(run.window.shell.saveDialogs.size(), dialogsBefore);
-        QCOMPARE(run.service.RequestCount(), requestsBefore);
-        QCOMPARE(std::filesystem::exists(output), outputThere);
-        if (outputThere)
-            QCOMPARE(ReadFileBytes(output), outputBytes);
-        QCOMPARE(ReadFileBytes(journal), journalBytes);
-    }
-
-    void runThatEndedCompleteIsNotOffered()
-    {
-        RunHarness run;
-        run.ServePlaces();
-        run.Start();
-        run.Tick({kTokyo}, {kRamen});
-        run.AnswerSaveAs(QStringLiteral("complete.csv"));
-        run.ClickStart();
-        QVERIFY(run.WaitForRunEnd());
-        const std::size_t messagesBefore = run.window.shell.messages.size();
-
-        run.window.shell.answers = {MsgAnswer::Yes};
-        TFrmMain& w = run.Start();
-
-        QCOMPARE(run.window.shell.messages.size(), messagesBefore);
-        QVERIFY(!w.MyThread);
-        // The account of the complete run named no way to continue it.
-        const QString details = run.window.shell.messages.back().detailedText;
-        QVERIFY2(details.contains(QStringLiteral("complete.csv")), qPrintable(details));
-        QVERIFY2(!details.contains(QStringLiteral("続きから再開できます")), qPrintable(details));
     }
 };
 

@@ -55,8 +55,10 @@ private Q_SLOTS:
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         QVERIFY(run.WaitForRunEnd());
 
-        // Cancelled: no end message, and the run can be continued.
-        QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？")});
+        // Cancelled: the run can be continued, and the window says so.
+        QCOMPARE(run.MessageTexts(), (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"),
+                                                  QStringLiteral("取得を中断しました。ここまでの行は保存されています。\n"
+                                                                 "続きは次回の起動時に再開できます。")}));
         QVERIFY(std::filesystem::exists(JournalPathFor(path.toStdString())));
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
@@ -80,7 +82,7 @@ private Q_SLOTS:
         const MessageBoxRequest& message = run.window.shell.messages.front();
         QCOMPARE(message.text, QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
                                               "\r\n続きは次回の起動時に再開できます。"));
-        QCOMPARE(message.caption, QStringLiteral("Error"));
+        QCOMPARE(message.caption, QStringLiteral("エラー"));
         QVERIFY(message.buttons == MsgButtons::Ok);
         QVERIFY2(message.detailedText.contains(QStringLiteral("接続待ちの時間: 60 秒")), qPrintable(message.detailedText));
         QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: lumiomap を起動し直すと")),

@@ -45,6 +45,28 @@ TEST(ManPage, ListsTheExitCodesAsHelpDoes)
     }
 }
 
+TEST(ManPage, StatesTheRuleOnRepeatedOptionsAsHelpDoes)
+{
+    const std::string rule(RepeatedOptionRule());
+    const std::string page = ManPageText();
+    const std::size_t options = page.find(".SH OPTIONS");
+    ASSERT_NE(options, std::string::npos);
+    EXPECT_NE(page.find(rule + "\n", options), std::string::npos);
+    EXPECT_NE(RunnerHelpText().find("\n" + rule + "\n"), std::string::npos);
+}
+
+TEST(ManPage, HelpListsTheOptionsInTableOrder)
+{
+    const std::string help = RunnerHelpText();
+    std::size_t last = 0;
+    for (const OptionDescription& option : RunnerOptionTable()) {
+        const std::size_t at = help.find("\n  " + std::string(option.name) + (option.valueName.empty() ? "\n" : " "));
+        ASSERT_NE(at, std::string::npos) << option.name;
+        EXPECT_GT(at, last) << option.name;
+        last = at;
+    }
+}
+
 TEST(ManPage, NamesTheProgramsVersion)
 {
     EXPECT_NE(ManPageText().find("\"lumiomap " + RunnerVersionText().substr(RunnerVersionText().find(' ') + 1) + "\""),

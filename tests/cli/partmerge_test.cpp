@@ -1,10 +1,15 @@
-// --merge and the CSV reader under it: parts joined in order with one header, the first
-// row of each place with --unique, and refused parts that leave nothing behind.
+// --merge and the CSV reader under it: parts joined in part order with one header, the
+// first row of each place with --unique, and the output replaced whole and safely.
 #include "casename.h"
 #include "cli/partmerge.h"
+#include "common/outputlock.h"
 #include "engine/csvreader.h"
-#include "engine/csvwriter.h"
+#include "engine/placerow.h"
+#include "partfolder.h"
 #include "tempdir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,23 +20,18 @@ namespace {
 
 LUMIO_PRINT_CASES_BY_NAME()
 
+using test::PartFolder;
 using test::ReadFileBytes;
-using test::TempDir;
 using test::WriteFileBytes;
 
-// A row whose fields carry what the reader must get right: a quote, a comma, a line end.
 std::string Row(const std::string& name, const std::string& pageUrl)
 {
-    PlaceRow row;
-    row[kColName] = name;
-    row[kColIntro] = "say \"hi\", then\r\nleave";
-    row[kColPageUrl] = pageUrl;
-    return FormatCsvRow(row) + "\r\n";
+    return test::CsvRow(name, pageUrl);
 }
 
 std::string Header()
 {
-    return std::string(CsvHeaderLine()) + "\r\n";
+    return test::CsvHeader();
 }
 
 TEST(CsvReader, GivesEachRecordsBytesAndFields)
@@ -85,75 +85,76 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedCsv,
                                          MalformedCase{"TextAfterQuote", "\"a\"b\r\n", "行末"}),
                          [](const testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.name); });
 
-class PartMerge : public testing::Test {
-protected:
-    std::filesystem::path Part(const std::string& name, const std::string& bytes)
-    {
-        WriteFileBytes(dir_ / name, bytes);
-        return dir_ / name;
-    }
-
-    TempDir dir_;
-};
-
-TEST_F(PartMerge, JoinsThePartsInTheOrderGivenUnderOneHeader)
-{
-    const auto one = Part("1.csv", Header() + Row("A", "u1") + Row("B", "u2"));
-    const auto empty = Part("2.csv", Header());
-    const auto three = Part("3.csv", Header() + Row("C", "u1"));
-
-    EXPECT_EQ(MergeParts({three, empty, one}, dir_ / "all.csv", false), 3u);
-    EXPECT_EQ(ReadFileBytes(dir_ / "all.csv"), Header() + Row("C", "u1") + Row("A", "u1") + Row("B", "u2"));
-
-    EXPECT_EQ(MergeParts({one, empty, three}, dir_ / "unique.csv", true), 2u);
-    EXPECT_EQ(ReadFileBytes(dir_ / "unique.csv"), Header() + Row("A", "u1") + Row("B", "u2"));
-}
-
-struct RefusedPartCase {
+struct OrderCase {
     const char* name;
-    std::string secondPart;
-    bool journal;
-    const char* message;
+    std::vector<int> given; // indexes into the three parts
+    bool uniqueRows;
 };
 
-class RefusedPart : public PartMerge, public testing::WithParamInterface<RefusedPartCase> {};
+class MergeOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(RefusedPart, NamesThePartAndWritesNothing)
+// Parts come in any order and go out in part order; one row per place goes by the place
+// id, whatever host its page URL was written with.
+TEST_P(MergeOrder, WritesThePartsInPartOrder)
 {
-    const auto good = Part("1.csv", Header() + Row("A", "u1"));
-    const auto bad = Part("2.csv", GetParam().secondPart);
-    if (GetParam().journal)
-        WriteFileBytes(JournalOf(bad), "");
-    try {
-        MergeParts({good, bad}, dir_ / "all.csv", false);
-        FAIL() << "merged";
-    } catch (const PartRefused& error) {
-        EXPECT_NE(std::string(error.what()).find(bad.string()), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "all.csv"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), GetParam().journal ? 3 : 2);
+    PartFolder folder;
+    const std::vector<std::filesystem::path> three = folder.ThreeParts();
+    std::vector<std::filesystem::path> given;
+    for (int index : GetParam().given)
+        given.push_back(three[static_cast<std::size_t>(index)]);
+    const std::size_t rows = MergeParts(given, folder / "all.csv", GetParam().uniqueRows);
+    EXPECT_EQ(rows, GetParam().uniqueRows ? 2u : 3u);
+    EXPECT_EQ(ReadFileBytes(folder / "all.csv"), PartFolder::ThreePartsMerged(GetParam().uniqueRows));
+    // Nothing but the output was added: no scratch file is left.
+    EXPECT_EQ(folder.Snapshot().size(), 7u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedPart,
-    testing::Values(RefusedPartCase{"Unfinished", Header() + Row("B", "u2"), true, ".journal"},
-                    RefusedPartCase{"OtherHeader", "\"name\"\r\n" + Row("B", "u2"), false, "見出し"},
-                    RefusedPartCase{"Empty", "", false, "見出し"},
-                    RefusedPartCase{"CutOffRow", Header() + Row("B", "u2").substr(0, 20), false, "形"},
-                    RefusedPartCase{"TooFewColumns", Header() + "\"a\",\"b\"\r\n", false, "22"}),
-    [](const testing::TestParamInfo<RefusedPartCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MergeOrder,
+                         testing::Values(OrderCase{"InOrder", {0, 1, 2}, false},
+                                         OrderCase{"Reversed", {2, 1, 0}, false},
+                                         OrderCase{"Shuffled", {1, 2, 0}, false},
+                                         OrderCase{"UniqueInOrder", {0, 1, 2}, true},
+                                         OrderCase{"UniqueLastFirst", {2, 0, 1}, true}),
+                         test::CaseName());
 
-TEST_F(PartMerge, MissingPartIsRefused)
+TEST(PartMerge, ReplacesTheOutputKeepingItsPermissions)
 {
-    EXPECT_THROW(MergeParts({dir_ / "none.csv"}, dir_ / "all.csv", false), PartRefused);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "all.csv"));
+    PartFolder folder;
+    WriteFileBytes(folder / "all.csv", "an older file");
+    ASSERT_EQ(::chmod((folder / "all.csv").c_str(), 0640), 0);
+    MergeParts(folder.ThreeParts(), folder / "all.csv", false);
+    EXPECT_EQ(ReadFileBytes(folder / "all.csv"), PartFolder::ThreePartsMerged(false));
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "all.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Snapshot().size(), 7u);
 }
 
-TEST_F(PartMerge, OutputThatCannotBeWritten)
+// A link placed where a fixed scratch name would be is neither followed nor removed.
+TEST(PartMerge, LinkAtAScratchNameIsLeftAlone)
 {
-    const auto one = Part("1.csv", Header());
-    EXPECT_THROW(MergeParts({one}, dir_ / "missing" / "all.csv", false), MergeOutputError);
+    PartFolder folder;
+    WriteFileBytes(folder / "victim.txt", "keep me");
+    std::filesystem::create_symlink(folder / "victim.txt", folder / "all.csv.merging");
+    MergeParts(folder.ThreeParts(), folder / "all.csv", false);
+    EXPECT_EQ(ReadFileBytes(folder / "all.csv"), PartFolder::ThreePartsMerged(false));
+    EXPECT_EQ(ReadFileBytes(folder / "victim.txt"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "all.csv.merging"));
+    EXPECT_EQ(folder.Snapshot().size(), 9u);
+}
+
+// The output is locked while the merge writes it, as a run locks its output.
+TEST(PartMerge, HoldsTheRunsLockOnTheOutputUntilItIsInPlace)
+{
+    PartFolder folder;
+    const std::vector<std::filesystem::path> parts = folder.ThreeParts();
+    OutputLock lock;
+    ASSERT_EQ(lock.Acquire(folder / "all.csv", true), LockOutcome::Locked);
+    EXPECT_THROW(MergeParts(parts, folder / "all.csv", false), MergeOutputRefused);
+    EXPECT_EQ(ReadFileBytes(folder / "all.csv"), "");
+    lock.Release();
+    MergeParts(parts, folder / "all.csv", false);
+    EXPECT_EQ(ReadFileBytes(folder / "all.csv"), PartFolder::ThreePartsMerged(false));
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace {
 ProgressSnapshot LongStatus()
 {
     ProgressSnapshot now;
-    now.pair = 12;
+    now.pair = 13; // the 13th pair is walked: 12 have ended
+    now.ended = 12;
     now.pairs = 345;
     now.rows = 1234;
     now.remainingMs = 90.0 * 60000;
@@ -63,7 +64,7 @@ TEST(ProgressLines, KeepTheRunnersFirstFormat)
     end.outcome.stopped = true;
     end.seconds = 12.7;
     display->Finish(now, end);
-    EXPECT_EQ(err.str(), "[12/345] " + now.status + "\n中断\n書き込んだ行数: 7  経過時間: 12 秒  (中断)\n");
+    EXPECT_EQ(err.str(), "[13/345] " + now.status + "\n中断\n書き込んだ行数: 7  経過時間: 12 秒  (中断)\n");
 }
 
 TEST(ProgressDisplayChoice, AutoIsTheBarOnATerminal)

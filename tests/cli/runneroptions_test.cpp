@@ -48,7 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EmptyList", {"--prefectures", " , ", "--categories", "和食", "a.csv"}, "--prefectures"},
         RefusedCase{"UnknownProgress", {"--progress", "fancy", "a.csv"}, "--progress"},
         RefusedCase{"MergeWithoutParts", {"--merge", "all.csv"}, "--merge"},
-        RefusedCase{"ListingWithOutput", {"--list-prefectures", "a.csv"}, "a.csv"}),
+        RefusedCase{"ListingWithOutput", {"--list-prefectures", "a.csv"}, "a.csv"},
+        // A second value would silently replace the first.
+        RefusedCase{"ListGivenTwice",
+                    {"--prefectures", "東京都", "--categories", "和食", "--prefectures", "大阪府", "a.csv"},
+                    "--prefectures が 2 回"},
+        RefusedCase{"SwitchGivenTwice", {"--unique", "a.csv", "--unique"}, "--unique が 2 回"},
+        RefusedCase{"BothSpellingsOfAValue", {"--report=a.json", "--report", "b.json", "a.csv"}, "--report が 2 回"},
+        RefusedCase{"SameValueTwice", {"--progress", "json", "--progress=json", "a.csv"}, "--progress が 2 回"},
+        RefusedCase{"ShortAndLongHelp", {"-h", "--help"}, "--help が 2 回"},
+        // Two commands: the later one would silently win.
+        RefusedCase{"TwoCommands", {"--list-cities", "東京都", "--merge", "all.csv", "p1.csv"}, "1 つだけ"},
+        RefusedCase{"HelpAndAList", {"--list-prefectures", "--help"}, "1 つだけ"}),
     [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
 
 TEST(RunnerOptions, ReadsEveryOptionOfARun)
@@ -97,6 +108,31 @@ TEST(RunnerOptions, CommandsAndTheirOperands)
     EXPECT_EQ(ParseRunnerOptions({"-h"}).command, RunnerCommand::Help);
     EXPECT_EQ(ParseRunnerOptions({"--version"}).command, RunnerCommand::Version);
 }
+
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> args;
+    ProgressMode mode;
+};
+
+class ProgressModeOfARefusedLine : public testing::TestWithParam<ModeCase> {};
+
+// A refused command line still reports in the form it asked for.
+TEST_P(ProgressModeOfARefusedLine, IsReadAllTheSame)
+{
+    EXPECT_EQ(ProgressModeGiven(GetParam().args), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgressModeOfARefusedLine,
+    testing::Values(ModeCase{"BeforeTheFault", {"--progress", "json", "--sort", "9", "a.csv"}, ProgressMode::Json},
+                    ModeCase{"AfterTheFault", {"--colour", "--progress=json", "a.csv"}, ProgressMode::Json},
+                    ModeCase{"GivenTwice", {"--progress=json", "--progress", "json", "a.csv"}, ProgressMode::Json},
+                    ModeCase{"Lines", {"--progress", "lines", "a.csv", "b.csv"}, ProgressMode::Lines},
+                    ModeCase{"UnreadableMode", {"--progress", "fancy", "a.csv"}, ProgressMode::Auto},
+                    ModeCase{"AnOperandAfterTheEnd", {"--", "--progress=json"}, ProgressMode::Auto},
+                    ModeCase{"ValueMissing", {"a.csv", "--progress"}, ProgressMode::Auto}),
+    [](const testing::TestParamInfo<ModeCase>& row) { return std::string(row.param.name); });
 
 TEST(RunnerOptions, NameListsAreTrimmedAndSkipEmptyItems)
 {

@@ -30,7 +30,6 @@ struct ChoiceCase {
     bool portable;
     const char* settingsFile;
     const char* scratchDir;
-    const char* stateDir;
 };
 
 class ChooseAppPathsTest : public ::testing::TestWithParam<ChoiceCase> {};
@@ -44,22 +43,21 @@ TEST_P(ChooseAppPathsTest, PicksTheFolders)
     EXPECT_EQ(paths.databaseFile, "/opt/lumio/db/lmp_data.db");
     EXPECT_EQ(paths.settingsFile, row.settingsFile);
     EXPECT_EQ(paths.scratchDir, row.scratchDir);
-    EXPECT_EQ(paths.stateDir, row.stateDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChooseAppPathsTest,
     ::testing::Values(
-        ChoiceCase{"WritableDbKeepsEverythingBesideTheProgram", true, {"/home/u", "/x/cfg", "/x/cache", "/x/state"},
-                   true, "/opt/lumio/db/lmp.ini", "/opt/lumio/db", "/opt/lumio/db"},
-        ChoiceCase{"InstalledWithoutXdgUsesHomeDefaults", false, {"/home/u", "", "", ""}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap", "/home/u/.local/state/lumiomap"},
-        ChoiceCase{"InstalledFollowsXdgFolders", false, {"/home/u", "/x/cfg", "/x/cache", "/x/state"}, false,
-                   "/x/cfg/lumiomap/lmp.ini", "/x/cache/lumiomap", "/x/state/lumiomap"},
-        ChoiceCase{"RelativeXdgValuesAreIgnored", false, {"/home/u", "cfg", "./cache", "state"}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap", "/home/u/.local/state/lumiomap"},
-        ChoiceCase{"EachXdgValueOnItsOwn", false, {"/home/u", "", "/x/cache", ""}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/x/cache/lumiomap", "/home/u/.local/state/lumiomap"}),
+        ChoiceCase{"WritableDbKeepsEverythingBesideTheProgram", true, {"/home/u", "/x/cfg", "/x/cache"},
+                   true, "/opt/lumio/db/lmp.ini", "/opt/lumio/db"},
+        ChoiceCase{"InstalledWithoutXdgUsesHomeDefaults", false, {"/home/u", "", ""}, false,
+                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap"},
+        ChoiceCase{"InstalledFollowsXdgFolders", false, {"/home/u", "/x/cfg", "/x/cache"}, false,
+                   "/x/cfg/lumiomap/lmp.ini", "/x/cache/lumiomap"},
+        ChoiceCase{"RelativeXdgValuesAreIgnored", false, {"/home/u", "cfg", "./cache"}, false,
+                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap"},
+        ChoiceCase{"EachXdgValueOnItsOwn", false, {"/home/u", "", "/x/cache"}, false,
+                   "/home/u/.config/lumiomap/lmp.ini", "/x/cache/lumiomap"}),
     lumio::test::CaseName());
 
 struct WritableCase {
@@ -129,7 +127,8 @@ protected:
     ScopedEnv homeVar_{"HOME", home_.Path().string()};
     ScopedEnv config_{"XDG_CONFIG_HOME", (home_ / "cfg").string()};
     ScopedEnv cache_{"XDG_CACHE_HOME", (home_ / "cache").string()};
-    ScopedEnv state_{"XDG_STATE_HOME", ""};
+    // The program keeps nothing there: no folder of its own may appear.
+    ScopedEnv state_{"XDG_STATE_HOME", (home_ / "state").string()};
     TempDir program_;
 };
 
@@ -150,11 +149,12 @@ TEST_F(AppPathsForTest, ProgramWithoutWritableDbUsesTheUsersOwnFolders)
     EXPECT_FALSE(paths.portable);
     EXPECT_EQ(paths.settingsFile, home_ / "cfg" / "lumiomap" / "lmp.ini");
     EXPECT_EQ(paths.scratchDir, home_ / "cache" / "lumiomap");
-    EXPECT_EQ(paths.stateDir, home_ / ".local" / "state" / "lumiomap");
-    for (const auto& folder : {paths.settingsFile.parent_path(), paths.scratchDir, paths.stateDir}) {
+    for (const auto& folder : {paths.settingsFile.parent_path(), paths.scratchDir}) {
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
     }
+    EXPECT_FALSE(std::filesystem::exists(home_ / "state"));
+    EXPECT_FALSE(std::filesystem::exists(home_ / ".local"));
 }
 
 TEST(ScratchFileTest, EachProcessHasItsOwnFileInTheScratchFolder)

@@ -1,120 +1,23 @@
 // The selection on the command line against the shipped database: the same requests and
-// the same CSV bytes as the equivalent selection saved by the window, and the names and
-// parts it refuses.
+// the same CSV bytes as the equivalent selection saved by the window, and the command
+// lines it refuses before the run.
 #include "casename.h"
-#include "common/codepage.h"
-#include "common/textops.h"
-#include "engine/categorynodes.h"
-#include "fakeservice.h"
-#include "refdb/refdb.h"
-#include "runnerfolder.h"
+#include "commandlinefixture.h"
+#include "runnerchecks.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace lumio {
 namespace {
 
 LUMIO_PRINT_CASES_BY_NAME()
 
-using test::FakeReply;
-using test::FakeService;
+using test::CommandLineE2E;
 using test::ReadFileBytes;
-using test::RunnerFolder;
 using test::RunnerResult;
-
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
-
-// The shipped database's names (UTF-8, trimmed) in list and node order.
-class ShippedNames {
-public:
-    ShippedNames() : database_(RefDatabase::Open(LUMIO_SHIPPED_DB)) {}
-
-    int PrefectureIndex(const std::string& name) { return PositionIn(database_->QueryPrefectures(), name) + 1; }
-    // "1" at the positions of `names` in the list of `prefecture`'s cities (or of the
-    // prefectures when `prefecture` is 0).
-    std::string AreaTicks(int prefecture, const std::vector<std::string>& names)
-    {
-        const std::vector<std::string> entries =
-            prefecture == 0 ? database_->QueryPrefectures() : database_->QueryCities(prefecture);
-        std::string ticks(entries.size(), '0');
-        for (const std::string& name : names)
-            ticks[static_cast<std::size_t>(PositionIn(entries, name))] = '1';
-        return ticks;
-    }
-    // "1" at the small categories "middle/small" named, and at every small category of a
-    // middle category named alone.
-    std::string CategoryTicks(const std::vector<std::string>& names)
-    {
-        const std::vector<CategoryNode> nodes = BuildCategoryNodes(database_->QueryCategories());
-        std::string ticks(nodes.size(), '0');
-        for (std::size_t k = 0; k < nodes.size(); ++k) {
-            if (nodes[k].level == 0)
-                continue;
-            const std::string middle = Typed(nodes[static_cast<std::size_t>(nodes[k].parentIndex)].text);
-            for (const std::string& name : names) {
-                if (name == middle || name == middle + "/" + Typed(nodes[k].text))
-                    ticks[k] = '1';
-            }
-        }
-        return ticks;
-    }
-
-private:
-    static std::string Typed(const std::string& text) { return ToUTF8(TrimText(text)); }
-    static int PositionIn(const std::vector<std::string>& entries, const std::string& name)
-    {
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (Typed(entries[k]) == name)
-                return static_cast<int>(k);
-        }
-        ADD_FAILURE() << name << " is not in the shipped database";
-        return 0;
-    }
-
-    std::unique_ptr<RefDatabase> database_;
-};
-
-class CommandLineE2E : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::filesystem::copy_file(LUMIO_SHIPPED_DB, folder_.DatabaseFile());
-        service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-        // Places for one pair only, so that rows are compared without a long run.
-        const std::string places = Fixture("search_two.json");
-        const std::string marker = FormEncode("千代田区") + "+" + FormEncode("つけ麺");
-        service_.Handle("/proxy/search", [=](const test::RecordedRequest& request) {
-            return FakeReply::Text(request.query.find(marker) != std::string::npos ? places : R"({"Feature":[]})");
-        });
-        service_.ServePrefix("/v3/place/", FakeReply::Text(Fixture("detail_small.html")));
-        service_.Serve("/PostanWs.aspx", FakeReply::Text(Fixture("postal_later_line.xml")));
-    }
-
-    void WriteConfig(const std::string& config)
-    {
-        folder_.WriteSettings("[Config]\r\n" + config + test::ServiceSection(service_.Origin()));
-    }
-
-    // The CSV bytes and the search queries of one run.
-    std::pair<std::string, std::vector<std::string>> Run(std::vector<std::string> args, const std::string& name)
-    {
-        service_.ClearRequests();
-        args.push_back((folder_ / name).string());
-        const RunnerResult result = folder_.Run(args);
-        EXPECT_LE(result.exitCode, 1) << result.err;
-        std::vector<std::string> queries;
-        for (const test::RecordedRequest& request : service_.RequestsTo("/proxy/search"))
-            queries.push_back(request.query);
-        return {ReadFileBytes(folder_ / name), queries};
-    }
-
-    RunnerFolder folder_{LUMIO_HARVEST_EXE};
-    FakeService service_;
-    ShippedNames names_;
-};
+using test::Sel;
 
 struct EquivalentCase {
     const char* name;
@@ -156,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalentCase{"CityModeInListAndTreeOrder",
                        {"--cities", "東京都: 新宿区 ,千代田区", "--categories", "和食/寿司,ラーメン/つけ麺", "--paypay"},
                        "東京都", {"千代田区", "新宿区"}, {"ラーメン/つけ麺", "和食/寿司"}, "Sort=0\r\nOption1=1\r\n", 4}),
-    [](const testing::TestParamInfo<EquivalentCase>& row) { return std::string(row.param.name); });
+    test::CaseName());
 
 TEST_F(CommandLineE2E, MiddleCategoryStandsForItsSmallOnes)
 {
@@ -174,23 +77,50 @@ TEST_F(CommandLineE2E, MiddleCategoryStandsForItsSmallOnes)
 
 struct RefusedCase {
     const char* name;
-    std::vector<std::string> args;
-    std::vector<const char*> messages;
+    std::vector<std::string> args;     // before the output; "{DIR}" stands for the test's folder
+    std::vector<const char*> messages; // in the message, "{DIR}" replaced
+    int exitCode = 3;
+    const char* output = "out.csv";    // in the test's folder
+    void (*prepare)(const std::filesystem::path& dir) = nullptr; // the files there before
+    bool meaningfulForRoot = true;     // root writes into read-only folders
 };
 
 class RefusedSelection : public CommandLineE2E, public testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedSelection, ExitsThreeNamingWhy)
+// Refused before the run, in the form --progress asks for: no request, no file touched.
+TEST_P(RefusedSelection, ExitsNamingWhyAndTouchesNothing)
 {
+    const RefusedCase& row = GetParam();
+    if (!row.meaningfulForRoot && geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
     WriteConfig("");
-    std::vector<std::string> args = GetParam().args;
-    args.push_back((folder_ / "out.csv").string());
-    const RunnerResult result = folder_.Run(args);
-    EXPECT_EQ(result.exitCode, 3);
-    for (const char* message : GetParam().messages)
-        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
-    EXPECT_EQ(service_.RequestCount(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.csv"));
+    if (row.prepare)
+        row.prepare(folder_.Path());
+    const auto before = test::FolderEntries(folder_.Path());
+    std::vector<std::string> args;
+    for (const std::string& arg : row.args)
+        args.push_back(InFolder(arg));
+    args.push_back((folder_ / row.output).string());
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--progress json" : "text");
+        std::vector<std::string> line = args;
+        if (json)
+            line.insert(line.begin(), {"--progress", "json"});
+        const RunnerResult result = folder_.Run(line);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        std::string message = result.err;
+        if (json) {
+            const std::vector<QJsonObject> objects = test::JsonLines(result.err);
+            ASSERT_EQ(objects.size(), 1u) << result.err;
+            EXPECT_EQ(test::JsonText(objects[0], "event"), "end");
+            EXPECT_EQ(test::JsonNumber(objects[0], "exit_code"), row.exitCode);
+            message = test::JsonText(objects[0], "message");
+        }
+        for (const char* part : row.messages)
+            EXPECT_NE(message.find(InFolder(part)), std::string::npos) << message;
+        EXPECT_EQ(service_.RequestCount(), 0u);
+        EXPECT_EQ(test::FolderEntries(folder_.Path()), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,8 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShardPastCount", {"--shard", "4/3"}, {"--shard", "4/3"}},
         RefusedCase{"BothAreaModes",
                     {"--prefectures", "富山県", "--cities", "東京都:千代田区", "--categories", "和食"},
-                    {"--prefectures", "--cities"}}),
-    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+                    {"--prefectures", "--cities"}},
+        RefusedCase{"OptionGivenTwice", {"--prefectures", "東京都", "--categories", "和食", "--prefectures", "大阪府"},
+                    {"--prefectures が 2 回"}},
+        RefusedCase{"ReportIsTheOutput", Sel({"--report", "{DIR}/sub/../out.csv"}), {"出力ファイルと同じ"}, 3, "out.csv",
+                    [](const auto& dir) {
+                        test::WriteFileBytes(dir / "out.csv", "kept");
+                        std::filesystem::create_directory(dir / "sub");
+                    }},
+        RefusedCase{"ReportIsTheOutputNotYetMade", Sel({"--report", "{DIR}/./out.csv"}), {"出力ファイルと同じ"}},
+        RefusedCase{"ReportIsTheJournal", Sel({"--report", "{DIR}/out.csv.journal"}), {"途中経過の記録と同じ"}},
+        RefusedCase{"ReportIsTheSettingsThroughALink", Sel({"--report", "{DIR}/link.json"}), {"設定ファイルと同じ"}, 3,
+                    "out.csv",
+                    [](const auto& dir) { std::filesystem::create_symlink(dir / "db" / "lmp.ini", dir / "link.json"); }},
+        RefusedCase{"ReportInAMissingFolder", Sel({"--report", "{DIR}/missing/r.json"}), {"{DIR}/missing がありません"}, 4},
+        RefusedCase{"ReportIsAFolder", Sel({"--report", "{DIR}/reports"}), {"フォルダです", "{DIR}/reports"}, 4, "out.csv",
+                    [](const auto& dir) { std::filesystem::create_directory(dir / "reports"); }},
+        RefusedCase{"ReportInAReadOnlyFolder", Sel({"--report", "{DIR}/ro/r.json"}), {"{DIR}/ro に書き込めません"}, 4,
+                    "out.csv", [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); }, false},
+        RefusedCase{"OutputInAMissingFolder", Sel({}), {"{DIR}/missing がありません", "{DIR}/missing/out.csv"}, 4,
+                    "missing/out.csv"},
+        RefusedCase{"OutputInAReadOnlyFolder", Sel({}), {"{DIR}/ro に書き込めません"}, 4, "ro/out.csv",
+                    [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); }, false},
+        // The name's bytes are not UTF-8: the JSON line still is.
+        RefusedCase{"OutputFolderNamedInCodePage932", Sel({}), {"がありません"}, 4, "\x93\x8C\x8B\x9E/out.csv"}),
+    test::CaseName());
 
 TEST_F(CommandLineE2E, ListingsAndVersion)
 {

@@ -1,8 +1,10 @@
 // lumiomap-harvest run as a process from a folder of its own (copy of the executable,
 // db/lmp_data.db, db/lmp.ini) against the fake services.
 #include "casename.h"
-#include "fakeservice.h"
-#include "runnerfolder.h"
+#include "engine/lastrun.h"
+#include "harvestrunnerfixture.h"
+#include "heldreply.h"
+#include "runnerchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,70 +19,9 @@ LUMIO_PRINT_CASES_BY_NAME()
 
 using test::FakeReply;
 using test::FakeService;
+using test::HarvestRunnerE2E;
 using test::ReadFileBytes;
-using test::RunnerFolder;
 using test::RunnerResult;
-
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
-
-// Two prefectures, two cities in the first, one middle category with two small ones.
-constexpr const char* kReferenceRows =
-    "INSERT INTO T01_AREA_L VALUES (1,'東京都'),(2,'大阪府');"
-    "INSERT INTO T02_AREA_M VALUES (1,101,'千代田区','35.69','139.75'),(1,102,'中央区','35.67','139.77'),"
-    "(2,127,'北区','34.70','135.50');"
-    "INSERT INTO T05_CTGR_M VALUES (1,1,'麺');"
-    "INSERT INTO T06_CTGR_S VALUES (1,1,1,'ラーメン'),(1,1,2,'うどん');";
-
-class HarvestRunnerE2E : public testing::Test {
-protected:
-    void SetUp() override { folder_.WriteReferenceDatabase(kReferenceRows); }
-
-    void WriteSettings(const std::string& config, bool withHosts = true)
-    {
-        folder_.WriteSettings("[Config]\r\n" + config + (withHosts ? test::ServiceSection(service_.Origin()) : ""));
-    }
-
-    void ServePlaces()
-    {
-        service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-        service_.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
-        service_.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
-        service_.Serve("/v3/place/G2", FakeReply::Text(Fixture("detail_small.html")));
-        const std::string first = Fixture("postal_first_line.xml");
-        const std::string later = Fixture("postal_later_line.xml");
-        service_.Handle("/PostanWs.aspx", [=](const test::RecordedRequest& request) {
-            // The first place's address is in Chiyoda, the second in Osaka.
-            return FakeReply::Text(request.query.find("%E7%A5%9E%E7%94%B0") != std::string::npos ? first : later);
-        });
-    }
-
-    // Header plus the two rows of one search, as the engine's small run writes them.
-    std::vector<std::string> ExpectedLines() const
-    {
-        std::string expected = Fixture("expected_small_run.csv");
-        for (std::size_t at; (at = expected.find("{ORIGIN}")) != std::string::npos;)
-            expected.replace(at, 8, service_.Origin());
-        std::vector<std::string> lines;
-        for (std::size_t start = 0, end; (end = expected.find("\r\n", start)) != std::string::npos; start = end + 2)
-            lines.push_back(expected.substr(start, end - start + 2));
-        return lines;
-    }
-
-    // Files of the db/ folder whose names are those of a scratch file.
-    int ScratchFilesLeft() const
-    {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "db"))
-            count += entry.path().filename().string().starts_with("tmp") ? 1 : 0;
-        return count;
-    }
-
-    RunnerFolder folder_{LUMIO_HARVEST_EXE};
-    FakeService service_;
-};
 
 TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
 {
@@ -110,7 +51,7 @@ TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
     std::atomic<pid_t> child{-1};
     std::atomic<bool> ownScratchFileInUse{false};
     // The user presses Ctrl+C while the second place of the first search is fetched.
-    const std::string detail = Fixture("detail_small.html");
+    const std::string detail = test::Fixture("detail_small.html");
     const std::filesystem::path dbDir = folder_ / "db";
     service_.Handle("/v3/place/G2", [&, detail](const test::RecordedRequest&) {
         // The earlier replies went through the process's own scratch file.
@@ -149,7 +90,7 @@ class HarvestRunnerExit : public HarvestRunnerE2E, public testing::WithParamInte
 
 TEST_P(HarvestRunnerExit, CodeAndMessage)
 {
-    service_.Serve("/", FakeReply::Text(Fixture("home.html")));
+    service_.Serve("/", FakeReply::Text(test::Fixture("home.html")));
     service_.Serve("/proxy/search", FakeReply::Text(R"({"Feature":[]})"));
     WriteSettings(GetParam().config, GetParam().withHosts);
 
@@ -184,6 +125,79 @@ TEST_F(HarvestRunnerE2E, OutputThatCannotBeWrittenExitsFour)
     EXPECT_NE(result.err.find((folder_ / "missing" / "out.csv").string()), std::string::npos) << result.err;
     EXPECT_EQ(service_.RequestCount(), 0u);
 }
+
+struct ContinuedCase {
+    const char* name;
+    const char* output;   // its name in the folder (any bytes)
+    std::string inJson;   // the name as the JSON texts give it
+    std::size_t killedIn; // the pair whose search the runner was killed on
+};
+
+class ContinuedRun : public HarvestRunnerE2E, public testing::WithParamInterface<ContinuedCase> {};
+
+// Killed, listed with --dry-run --resume, continued with --resume: neither needs the
+// reference database, the JSON stays UTF-8 whatever the name, and the window's record of
+// its own last run is never written by the runner.
+TEST_P(ContinuedRun, WithoutTheDatabaseToTheWholeFile)
+{
+    const ContinuedCase& row = GetParam();
+    ServePlaces();
+    // 東京都's 千代田区 under ラーメン and うどん: two pairs.
+    WriteSettings("Area=1\r\nSelArea=10\r\nCategory=011\r\n");
+    const RunnerResult whole = folder_.Run({(folder_ / "whole.csv").string()});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const RunnerResult plan = folder_.Run({"--dry-run", (folder_ / "whole.csv").string()});
+    const std::string output = (folder_ / row.output).string();
+
+    service_.ClearRequests();
+    test::HeldReply held;
+    service_.Handle("/proxy/search", held.Handler(FakeReply::Text(test::Fixture("search_two.json")), [&] {
+        return service_.RequestsTo("/proxy/search").size() == row.killedIn;
+    }));
+    const pid_t pid = folder_.Start({output});
+    const bool wasHeld = held.WaitUntilHeld();
+    kill(pid, SIGKILL);
+    folder_.Wait(pid);
+    held.Release();
+    ASSERT_TRUE(wasHeld);
+    ASSERT_TRUE(std::filesystem::exists(output + ".journal"));
+    std::filesystem::rename(folder_.DatabaseFile(), folder_ / "away.db");
+    service_.ClearRequests();
+
+    const RunnerResult left = folder_.Run({"--dry-run", "--resume", output});
+    EXPECT_EQ(left.exitCode, 0) << left.err;
+    std::size_t skipped = 0;
+    for (std::size_t k = 1; k < row.killedIn; ++k)
+        skipped = plan.out.find('\n', skipped) + 1;
+    EXPECT_EQ(left.out, plan.out.substr(skipped));
+    EXPECT_NE(left.err.find("残り: " + std::to_string(3 - row.killedIn)), std::string::npos) << left.err;
+    EXPECT_EQ(service_.RequestCount(), 0u);
+
+    const std::filesystem::path report = folder_ / "report.json";
+    const RunnerResult resumed = folder_.Run({"--resume", "--progress", "json", "--report", report.string(), output});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+    const std::vector<QJsonObject> lines = test::JsonLines(resumed.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(test::JsonText(lines.back(), "event"), "end");
+    EXPECT_EQ(test::JsonNumber(lines.back(), "exit_code"), 0);
+    const std::vector<QJsonObject> account = test::JsonLines(ReadFileBytes(report));
+    ASSERT_EQ(account.size(), 1u);
+    EXPECT_EQ(test::JsonText(account[0], "output"), folder_.Path().string() + "/" + row.inJson);
+    EXPECT_TRUE(account[0][QStringLiteral("resumed")].toBool());
+    EXPECT_TRUE(account[0][QStringLiteral("complete")].toBool());
+    EXPECT_EQ(ReadFileBytes(output), ReadFileBytes(folder_ / "whole.csv"));
+    EXPECT_FALSE(std::filesystem::exists(output + ".journal"));
+    EXPECT_FALSE(std::filesystem::exists(LastRunRecordFor(folder_.SettingsFile())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ContinuedRun,
+    testing::Values(ContinuedCase{"KilledInTheFirstPair", "out.csv", "out.csv", 1},
+                    // 東京.csv in code page 932.
+                    ContinuedCase{"KilledInTheLastPairNamedInCodePage932", "\x93\x8C\x8B\x9E.csv",
+                                  "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.csv", 2},
+                    ContinuedCase{"KilledInTheLastPairNamedWithAStrayByte", "a\xFF.csv", "a\xEF\xBF\xBD.csv", 2}),
+    [](const testing::TestParamInfo<ContinuedCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HarvestRunnerE2E, HelpAndBadArguments)
 {

@@ -1,6 +1,7 @@
 // lumiomap-harvest killed at any instant (SIGKILL: no clean-up of any kind) and continued
 // with --resume ends with the very file of a run that was never interrupted.
 #include "fakeservice.h"
+#include "heldreply.h"
 #include "placesite.h"
 #include "runnerfolder.h"
 
@@ -115,6 +116,78 @@ TEST_F(ResumeE2E, AJournalThatDoesNotFitIsRefusedAndNothingIsTouched)
         EXPECT_EQ(ReadFileBytes(Output()), file) << row.name;
         std::filesystem::remove(Journal());
     }
+}
+
+// What a user or a retrying script may do with an interrupted run's file before
+// continuing it, one row per order of events.
+TEST_F(ResumeE2E, OrdersOfEventsAfterAKill)
+{
+    ASSERT_EQ(folder_.Run(Args()).exitCode, 0);
+    const std::string expected = ReadFileBytes(Output());
+    std::filesystem::remove(Output());
+    // Killed while the service holds the first place page of the second pair: the journal
+    // has recorded the first pair and the file holds its rows.
+    test::HeldReply held;
+    std::atomic<int> details{0};
+    service_.HandlePrefix("/v3/place/", held.Handler([this](const test::RecordedRequest& request) {
+        return site_.DetailReply(request);
+    }, [&details] { return ++details == 3; }));
+    const pid_t pid = folder_.Start(Args());
+    const bool wasHeld = held.WaitUntilHeld();
+    kill(pid, SIGKILL);
+    folder_.Wait(pid);
+    held.Release();
+    ASSERT_TRUE(wasHeld);
+    site_.Install(service_);
+    const std::string killedFile = ReadFileBytes(Output());
+    const std::string killedJournal = ReadFileBytes(Journal());
+    ASSERT_FALSE(killedJournal.empty());
+    ASSERT_LT(killedFile.size(), expected.size());
+    ASSERT_EQ(expected.compare(0, killedFile.size(), killedFile), 0);
+
+    const std::string settings = test::ServiceSection(service_.Origin());
+    const std::string down = test::ServiceSection(test::FakeService::RefusedOrigin());
+    struct Step {
+        std::string settings;         // the [Service] the step runs with
+        std::string fileBefore;       // the file as the user left it ("" keeps it)
+        int exitCode;
+        const char* message;          // in stderr
+        bool journalKept;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        std::string fileAtEnd;
+    };
+    std::string changedFirstRow = killedFile;
+    changedFirstRow[changedFirstRow.find("\r\n") + 3] ^= 1;
+    const Row rows[] = {
+        {"ResumedWhileDownThenBack",
+         {{down, "", 9, "続きから再開できます", true}, {down, "", 9, "続きから再開できます", true},
+          {settings, "", 0, "組み合わせ: 2/2", false}},
+         expected},
+        {"ByteOrderMarkPutBeforeTheFile", {{settings, "\xEF\xBB\xBF" + killedFile, 3, "一致しない", true}},
+         "\xEF\xBB\xBF" + killedFile},
+        {"AnotherFileInItsPlace", {{settings, changedFirstRow, 3, "一致しない", true}}, changedFirstRow},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::WriteFileBytes(Output(), killedFile);
+        test::WriteFileBytes(Journal(), killedJournal);
+        for (const Step& step : row.steps) {
+            folder_.WriteSettings(step.settings);
+            if (!step.fileBefore.empty())
+                test::WriteFileBytes(Output(), step.fileBefore);
+            const RunnerResult result = folder_.Run({"--resume", Output().string()});
+            EXPECT_EQ(result.exitCode, step.exitCode) << result.err;
+            EXPECT_NE(result.err.find(step.message), std::string::npos) << result.err;
+            EXPECT_EQ(std::filesystem::exists(Journal()), step.journalKept);
+            if (step.journalKept)
+                EXPECT_EQ(ReadFileBytes(Journal()), killedJournal) << "no pair may be recorded without an answer";
+        }
+        EXPECT_EQ(ReadFileBytes(Output()), row.fileAtEnd);
+    }
+    folder_.WriteSettings(settings);
 }
 
 // The account: on stderr at the end, and as JSON with its published keys.

@@ -1,9 +1,8 @@
-// Parts of one run on three processes at once (GNU parallel), merged into the file of a
-// single run; and the JSON and bar progress of a run.
-#include "casename.h"
+// Parts of one run on three processes at once (README's GNU parallel recipe, each part's
+// identity returned with its CSV), merged into the file of a single run; and the JSON and
+// bar progress of a run.
 #include "cli/progressdisplay.h"
-#include "fakeservice.h"
-#include "runnerfolder.h"
+#include "shardsrun.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,120 +12,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-
 namespace lumio {
 namespace {
 
-using test::FakeReply;
-using test::FakeService;
+using test::FirstRowOfEachPlace;
 using test::ReadFileBytes;
-using test::RunnerFolder;
 using test::RunnerResult;
-
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
-
-// Three cities in two prefectures, one middle category with two small ones.
-constexpr const char* kReferenceRows =
-    "INSERT INTO T01_AREA_L VALUES (1,'東京都'),(2,'大阪府');"
-    "INSERT INTO T02_AREA_M VALUES (1,101,'千代田区','35.69','139.75'),(1,102,'中央区','35.67','139.77'),"
-    "(2,127,'北区','34.70','135.50');"
-    "INSERT INTO T05_CTGR_M VALUES (1,1,'麺');"
-    "INSERT INTO T06_CTGR_S VALUES (1,1,1,'ラーメン'),(1,1,2,'うどん');";
-
-// A search reply with a place of this search's own and one that every search lists.
-std::string SearchReply(const std::string& query)
-{
-    const std::string own = "G" + std::to_string(std::hash<std::string>{}(query) % 1000000);
-    auto feature = [](const std::string& gid, const std::string& tel) {
-        return R"({"id":"1","gid":")" + gid + R"(","name":"ラーメン","subs":[],"description":"d","coordinates":)"
-             + R"({"lon":139.7,"lat":35.6},"star":4,"review":3,"tel":")" + tel + R"(","paypayFlag":true})";
-    };
-    return R"({"ResultInfo":{"Count":2,"Total":2},"Feature":[)" + feature(own, own) + "," + feature("GS", "shared")
-         + "]}";
-}
 
 class ShardsE2E : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_.WriteReferenceDatabase(kReferenceRows);
-        folder_.WriteSettings(test::ServiceSection(service_.Origin()));
-        service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-        service_.Handle("/proxy/search",
-                        [](const test::RecordedRequest& request) { return FakeReply::Text(SearchReply(request.query)); });
-        service_.ServePrefix("/v3/place/", FakeReply::Text(Fixture("detail_small.html")));
-        service_.Serve("/PostanWs.aspx", FakeReply::Text(Fixture("postal_later_line.xml")));
-    }
-
-    std::vector<std::string> Selection(const std::string& pairs) const
-    {
-        if (pairs == "three")
-            return {"--prefectures", "東京都,大阪府", "--categories", "ラーメン"};
-        return {"--cities", "東京都:千代田区", "--categories", "ラーメン"};
-    }
-
+    std::vector<std::string> Selection(const std::string& pairs) const { return test::ShardsRun::Selection(pairs); }
     std::string RunWhole(const std::string& name, const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> args = Selection("three");
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back((folder_ / name).string());
-        const RunnerResult result = folder_.Run(args);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        return ReadFileBytes(folder_ / name);
+        return run_.RunWhole(name, extra);
     }
-
-    // The three parts at once, started by GNU parallel, each given its number as K.
-    void RunPartsInParallel(const std::vector<std::string>& extra)
-    {
-        std::vector<std::string> args = {"--halt", "never", "-j", "3", "-q", folder_.Executable().string()};
-        const std::vector<std::string> selection = Selection("three");
-        args.insert(args.end(), selection.begin(), selection.end());
-        args.insert(args.end(), extra.begin(), extra.end());
-        args.insert(args.end(), {"--progress", "lines", "--shard", "{}/3", (folder_ / "part{}.csv").string(), ":::", "1", "2", "3"});
-        const RunnerResult result = folder_.Wait(folder_.StartProgram("parallel", args));
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-    }
-
+    void RunPartsInParallel(const std::vector<std::string>& extra) { run_.RunPartsInParallel(extra); }
     RunnerResult Merge(const std::vector<std::string>& extra, const std::string& name)
     {
-        std::vector<std::string> args = extra;
-        args.insert(args.end(), {"--merge", (folder_ / name).string()});
-        for (const char* part : {"part1.csv", "part2.csv", "part3.csv"})
-            args.push_back((folder_ / part).string());
-        return folder_.Run(args);
+        return run_.MergeThree(extra, name);
     }
 
-    RunnerFolder folder_{LUMIO_HARVEST_EXE};
-    FakeService service_;
+    test::ShardsRun run_;
+    test::RunnerFolder& folder_ = run_.Folder();
 };
-
-// The rows of `csv` after the first of each page URL (the last column), header kept.
-std::string FirstRowOfEachPlace(const std::string& csv)
-{
-    std::string kept;
-    std::vector<std::string> seen;
-    for (std::size_t start = 0, end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        const std::string line = csv.substr(start, end - start + 2);
-        const std::string url = line.substr(line.rfind(",\""));
-        if (start > 0 && std::find(seen.begin(), seen.end(), url) != seen.end())
-            continue;
-        seen.push_back(url);
-        kept += line;
-    }
-    return kept;
-}
 
 TEST_F(ShardsE2E, PartsRunAtOnceAndMergedAreTheWholeRun)
 {
     const std::string whole = RunWhole("whole.csv");
     RunPartsInParallel({});
-    // Each part walked its own pair.
-    for (const char* part : {"part1.csv", "part2.csv", "part3.csv"})
+    // Each part walked its own pair and left its identity beside its file.
+    for (const char* part : {"part1.csv", "part2.csv", "part3.csv"}) {
         EXPECT_LT(ReadFileBytes(folder_ / part).size(), whole.size()) << part;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / (std::string(part) + ".shard"))) << part;
+    }
 
     const RunnerResult merged = Merge({}, "merged.csv");
     EXPECT_EQ(merged.exitCode, 0) << merged.err;
@@ -148,16 +66,6 @@ TEST_F(ShardsE2E, UniquePartsMergeToTheFirstRowOfEachPlace)
     EXPECT_EQ(ReadFileBytes(folder_ / "merged.csv"), FirstRowOfEachPlace(whole));
     // The same file as one run of the whole selection with one row per place.
     EXPECT_EQ(ReadFileBytes(folder_ / "merged.csv"), RunWhole("whole-unique.csv", {"--unique"}));
-}
-
-TEST_F(ShardsE2E, UnfinishedPartIsRefusedByName)
-{
-    RunPartsInParallel({});
-    test::WriteFileBytes(folder_ / "part2.csv.journal", "");
-    const RunnerResult merged = Merge({}, "merged.csv");
-    EXPECT_EQ(merged.exitCode, 3);
-    EXPECT_NE(merged.err.find((folder_ / "part2.csv").string()), std::string::npos) << merged.err;
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "merged.csv"));
 }
 
 TEST_F(ShardsE2E, JsonProgressLinesParseAndEndWithTheEnd)

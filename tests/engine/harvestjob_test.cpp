@@ -254,9 +254,11 @@ TEST_F(HarvestJobTest, UnreachableServiceEndsWithNine)
     EXPECT_EQ(outcome.iFound, 9);
     EXPECT_EQ(outcome.failure, RunFailure::None);
     EXPECT_EQ(Csv(), std::string(CsvHeaderLine()) + "\r\n");
-    EXPECT_EQ(*services_.waits, (std::vector<int>{500, 300, 300}));
-    EXPECT_EQ(window.Statuses(), (std::vector<std::string>{"東京都千代田区 - ラーメン : 0/0件 取得中",
-                                                           "東京都中央区 - ラーメン : 0/0件 取得中"}));
+    // The run ends at its first request without an answer: no pair passes unanswered.
+    EXPECT_EQ(*services_.waits, (std::vector<int>{500}));
+    EXPECT_TRUE(window.Statuses().empty());
+    EXPECT_TRUE(outcome.outageStopped);
+    EXPECT_EQ(outcome.account.pairsDone, 0);
 }
 
 TEST_F(HarvestJobTest, FailedDownloadsNeverReadAnEarlierBody)

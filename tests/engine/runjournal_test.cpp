@@ -1,5 +1,8 @@
 // The run journal: what is written reads back, a line cut by a crash is no record, and a
 // journal that cannot be continued says why.
+#include "common/bytechecksum.h"
+#include "engine/csvwriter.h"
+#include "engine/lastrun.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
 #include "enginetestsupport.h"
@@ -26,16 +29,18 @@ HarvestJob SampleJob(const std::filesystem::path& output)
     job.sortIndex = 2;
     job.uniqueRows = true;
     job.shardNumber = 2;
-    job.shardCount = 3;
+    job.shardCount = 2;
     job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
     return job;
 }
 
+// `bytes`: the file's length past its header.
 JournalPairRecord Record(std::size_t index, std::uint64_t bytes, int rows)
 {
     JournalPairRecord record;
     record.pairIndex = index;
-    record.csvBytes = bytes;
+    record.csvBytes = HeaderOnlyBytes() + bytes;
+    record.csvChecksum = 0x0123456789abcdefull + index;
     record.rows = rows;
     record.unanswered.placeDetail = static_cast<int>(index);
     return record;
@@ -81,7 +86,8 @@ TEST_F(RunJournalTest, ReadsBackWhatWasWritten)
     EXPECT_EQ(journal->areaLines, (std::vector<std::string>{"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}));
     ASSERT_EQ(journal->done.size(), 2u);
     EXPECT_EQ(journal->done[1].pairIndex, 1u);
-    EXPECT_EQ(journal->done[1].csvBytes, 700u);
+    EXPECT_EQ(journal->done[1].csvBytes, HeaderOnlyBytes() + 700);
+    EXPECT_EQ(journal->done[1].csvChecksum, 0x0123456789abcdefull + 1);
     EXPECT_EQ(journal->done[1].rows, 5);
     EXPECT_EQ(journal->done[1].unanswered.placeDetail, 1);
 }
@@ -133,15 +139,57 @@ TEST_F(RunJournalTest, DamagedHeadIsAnError)
     EXPECT_THROW(ReadJournal(Output()), JournalError);
 }
 
+// Records that no run could have written are a damaged journal, not a place to continue.
+TEST_F(RunJournalTest, RecordsOutOfRangeAreADamagedJournal)
+{
+    struct Row {
+        const char* name;
+        std::vector<JournalPairRecord> records;
+    };
+    JournalPairRecord intoTheHeader = Record(0, 0, 0);
+    intoTheHeader.csvBytes = HeaderOnlyBytes() - 1;
+    const Row rows[] = {
+        {"PastThePairs", {Record(0, 100, 1), Record(2, 200, 2)}},
+        {"IndexThatWraps", {Record(1, 100, 1), Record(0, 200, 2)}},
+        {"SameIndexTwice", {Record(0, 100, 1), Record(0, 200, 2)}},
+        {"LengthFalls", {Record(0, 200, 1), Record(1, 100, 2)}},
+        {"RowsFall", {Record(0, 100, 2), Record(1, 200, 1)}},
+        {"RowsWithoutBytes", {Record(0, 100, 1), Record(1, 100, 2)}},
+        {"LengthInsideTheHeader", {intoTheHeader}},
+    };
+    for (const Row& row : rows) {
+        JournalWriter writer;
+        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {})) << row.name;
+        for (const JournalPairRecord& record : row.records)
+            ASSERT_TRUE(writer.Append(record)) << row.name;
+        EXPECT_THROW(ReadJournal(Output()), JournalError) << row.name;
+    }
+}
+
 TEST_F(RunJournalTest, ResumeProblems)
 {
-    WriteTwoRecords();
+    const std::string file = std::string(CsvHeaderLine()) + "\r\n" + std::string(700, 'x');
+    ByteChecksum written;
+    written.Add(file);
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {}));
+    JournalPairRecord record = Record(0, 700, 2);
+    record.csvChecksum = written.Value();
+    ASSERT_TRUE(writer.Append(record));
     RunJournal journal = *ReadJournal(Output());
     EXPECT_NE(ResumeProblem(journal).find("見つからない"), std::string::npos);
-    WriteFileBytes(Output(), std::string(699, 'x'));
+    WriteFileBytes(Output(), file.substr(0, file.size() - 1));
     EXPECT_NE(ResumeProblem(journal).find("短い"), std::string::npos);
-    WriteFileBytes(Output(), std::string(700, 'x'));
+    WriteFileBytes(Output(), file);
     EXPECT_EQ(ResumeProblem(journal), "");
+    // Longer is fine: the rows of a pair that had not ended are cut off again.
+    WriteFileBytes(Output(), file + "\"more\"\r\n");
+    EXPECT_EQ(ResumeProblem(journal), "");
+    for (const std::string& other : {"\xEF\xBB\xBF" + file, file.substr(0, 40) + "y" + file.substr(41)}) {
+        WriteFileBytes(Output(), other);
+        EXPECT_NE(ResumeProblem(journal).find("一致しない"), std::string::npos);
+    }
+    WriteFileBytes(Output(), file);
     journal.programVersion = "0.0.1";
     EXPECT_NE(ResumeProblem(journal).find("0.0.1"), std::string::npos);
 }

@@ -190,8 +190,21 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
                      [this](const std::string& url) { return ShortForReplacedReplies(url); })
                : Run();
 
-    ExpectSameRows(result.csv.rows, expected, service_.Origin());
     ASSERT_EQ(result.outcomes.size(), 1u);
+    const bool noAnswer = row.misreply == Misreply::CloseBeforeAnswer || row.misreply == Misreply::ResetBeforeAnswer
+                       || row.misreply == Misreply::StallBeforeAnswer || row.misreply == Misreply::RedirectLoop;
+    if (row.target == Target::HomePage && noAnswer) {
+        // The run's very first request got no answer: the run ends there, with no pair
+        // recorded as ended, to be continued once the service answers.
+        EXPECT_TRUE(result.csv.rows.empty());
+        EXPECT_EQ(result.outcomes[0].iFound, 9);
+        EXPECT_TRUE(result.outcomes[0].outageStopped);
+        EXPECT_TRUE(result.outcomes[0].account.resumable);
+        EXPECT_EQ(result.outcomes[0].account.pairsDone, 0);
+        EXPECT_TRUE(SearchTargets().empty());
+        return;
+    }
+    ExpectSameRows(result.csv.rows, expected, service_.Origin());
     EXPECT_EQ(result.outcomes[0].iFound, 1);
     const std::vector<std::string> searches = SearchTargets();
     ASSERT_EQ(searches.size(), 2u);

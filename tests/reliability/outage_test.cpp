@@ -42,7 +42,8 @@ protected:
     std::filesystem::path Output() const { return dir_ / "out.csv"; }
 
     // A run whose requests from kOutageStart on go, try by try, where `tries` says.
-    WholeRunResult Run(const HarvestJob& job, std::vector<Try> tries, bool endless, long budgetSeconds)
+    WholeRunResult Run(const HarvestJob& job, std::vector<Try> tries, bool endless, long budgetSeconds,
+                       test::StopPlan stop = {})
     {
         test::RunServices services =
             test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
@@ -66,7 +67,7 @@ protected:
             return download(url, file);
         };
         services.deps.wait = [this](int milliseconds) { Log("wait " + std::to_string(milliseconds)); };
-        return test::RunWhole(job, site_.AreaLines(), services.deps);
+        return test::RunWhole(job, site_.AreaLines(), services.deps, stop);
     }
 
     void Log(std::string line)
@@ -166,9 +167,33 @@ TEST_F(OutageRun, NoPauseBeforeTheFirstAnswer)
     const WholeRunResult result = test::RunWhole(site_.Job(Output()), site_.AreaLines(), services.deps);
     ASSERT_EQ(result.outcomes.size(), 1u);
     EXPECT_EQ(result.outcomes[0].iFound, 9);
-    EXPECT_FALSE(result.outcomes[0].outageStopped);
+    // The run ends at its first unanswered request, to be continued later.
+    EXPECT_TRUE(result.outcomes[0].outageStopped);
+    EXPECT_EQ(result.requests, 1u);
+    EXPECT_TRUE(result.outcomes[0].account.resumable);
     EXPECT_EQ(result.outcomes[0].account.pausedSeconds, 0);
     EXPECT_EQ(std::count(services.waits->begin(), services.waits->end(), 1000), 0);
+}
+
+// A stop in the middle of a pause: the account counts the seconds that were waited.
+TEST_F(OutageRun, AStopDuringAPauseCountsTheSecondsWaited)
+{
+    const WholeRunResult whole = Run(site_.Job(Output()), {Try::Refused}, false, 1800);
+    ASSERT_EQ(whole.outcomes.size(), 1u);
+    EXPECT_EQ(whole.outcomes[0].account.pausedSeconds, 10);
+    // The window step that shows the third second of the pause.
+    std::size_t step = 0;
+    for (int shown = 0; step < whole.calls.size() && shown < 3; ++step)
+        shown += whole.calls[step].starts_with("status " + std::string("接続できません")) ? 1 : 0;
+    ASSERT_LT(step, whole.calls.size());
+
+    made_ = 0;
+    std::filesystem::remove(Output());
+    const WholeRunResult stopped = Run(site_.Job(Output()), {Try::Refused}, false, 1800,
+                                       {test::StopPlan::Kind::AfterWindowSteps, step});
+    ASSERT_EQ(stopped.outcomes.size(), 1u);
+    EXPECT_TRUE(stopped.outcomes[0].stopped);
+    EXPECT_EQ(stopped.outcomes[0].account.pausedSeconds, 2);
 }
 
 } // namespace

@@ -65,6 +65,8 @@ public:
     void OverrideSearch(int search, FakeReply reply) { searchOverrides_[search] = std::move(reply); }
     void OverrideDetail(int place, FakeReply reply) { detailOverrides_[place] = std::move(reply); }
     void OverridePostal(int place, FakeReply reply) { postalOverrides_[place] = std::move(reply); }
+    // The site's reply to a place-page request, for a test's own handler of that route.
+    FakeReply DetailReply(const RecordedRequest& request) const { return Detail(request); }
     // Whether the request of `url` (origin, path and query) gets one of the replies set above.
     bool AnswersWithOverride(const std::string& url) const;
 

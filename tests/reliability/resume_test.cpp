@@ -1,5 +1,6 @@
 // Runs that are interrupted anywhere and continued from their journal end with the very
 // file of a run that was never interrupted; a finished run leaves no journal.
+#include "common/bytechecksum.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
 #include "placesite.h"
@@ -145,7 +146,10 @@ TEST_F(ResumeRun, AJournalThatCannotBeWrittenDoesNotStopTheRun)
     EXPECT_EQ(result.outcomes[0].failure, RunFailure::None);
     EXPECT_TRUE(result.outcomes[0].account.journalUnavailable);
     EXPECT_FALSE(result.outcomes[0].account.resumable);
-    EXPECT_NE(AccountText(result.outcomes[0].account, "").find("再開できません"), std::string::npos);
+    // A run that ended complete has nothing to continue: the account does not say it cannot be.
+    const std::string text = AccountText(result.outcomes[0].account, "");
+    EXPECT_NE(text.find("途中経過を記録できませんでした"), std::string::npos) << text;
+    EXPECT_EQ(text.find("再開できません"), std::string::npos) << text;
     EXPECT_TRUE(std::filesystem::is_directory(JournalPathFor(Output())));
 }
 
@@ -178,6 +182,42 @@ TEST_F(ResumeRun, ASecondRunOnTheSameFileIsRefusedAndTouchesNothing)
     EXPECT_EQ(second.outcomes[0].failure, RunFailure::OutputInUse);
     EXPECT_NE(second.outcomes[0].failureMessage.find(Output().string()), std::string::npos);
     EXPECT_EQ(first.csvBytes, full.csvBytes);
+}
+
+// Killed after its last pair was recorded, before the journal went: the continued run
+// has nothing left to walk, and its result is the whole file's.
+TEST_F(ResumeRun, NothingLeftToWalkEndsWithTheWholeFile)
+{
+    const WholeRunResult full = Run(site_.Job(Output()));
+    const std::string file = full.csvBytes;
+    std::vector<JournalPairRecord> done;
+    std::size_t end = file.find("\r\n") + 2;
+    for (std::size_t pair = 0; pair < 4; ++pair) {
+        for (int row = 0; row < 2; ++row)
+            end = file.find("\r\n", end) + 2;
+        JournalPairRecord record;
+        record.pairIndex = pair;
+        record.csvBytes = end;
+        record.rows = static_cast<int>(2 * (pair + 1));
+        ByteChecksum checksum;
+        checksum.Add(std::string_view(file).substr(0, end));
+        record.csvChecksum = checksum.Value();
+        done.push_back(record);
+    }
+    ASSERT_EQ(end, file.size());
+    {
+        JournalWriter writer;
+        ASSERT_TRUE(writer.Begin(site_.Job(Output()), site_.AreaLines(), done));
+    }
+
+    const WholeRunResult resumed = Resume();
+
+    ASSERT_EQ(resumed.outcomes.size(), 1u);
+    EXPECT_EQ(resumed.outcomes[0].iFound, 1);
+    EXPECT_TRUE(resumed.outcomes[0].account.complete);
+    EXPECT_EQ(resumed.requests, 0u);
+    EXPECT_EQ(resumed.csvBytes, file);
+    EXPECT_FALSE(std::filesystem::exists(JournalPathFor(Output())));
 }
 
 } // namespace

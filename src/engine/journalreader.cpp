@@ -1,0 +1,137 @@
+// Reading a run's journal back: its head, its records, and the rules a record must keep to
+// describe a file a run could have written.
+#include "runjournal.h"
+
+#include "journalformat.h"
+#include "pairplan.h"
+#include "resumejob.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace lumio {
+
+using namespace journal_format;
+
+namespace {
+
+template <typename Number>
+bool ToNumber(const std::string& text, Number& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
+{
+    int paypay = 0;
+    int unique = 0;
+    if (f.size() != 9 || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique)
+        || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
+        || !ToNumber(f[6], job.area.cmbAreaIndex) || !FromHex(f[7], job.area.prefectureName)
+        || !FromHex(f[8], job.sItemList))
+        return false;
+    job.chkOpt1 = paypay != 0;
+    job.uniqueRows = unique != 0;
+    return true;
+}
+
+bool ParseRecord(const std::vector<std::string>& f, JournalPairRecord& record)
+{
+    if (f.size() != 9 || f[0] != "pair" || !ToNumber(f[1], record.pairIndex) || !ToNumber(f[2], record.csvBytes)
+        || !ToNumber(f[3], record.rows) || !ToNumber(f[4], record.unanswered.homePage)
+        || !ToNumber(f[5], record.unanswered.search) || !ToNumber(f[6], record.unanswered.placeDetail)
+        || !ToNumber(f[7], record.unanswered.postalCode))
+        return false;
+    const auto [end, error] = std::from_chars(f[8].data(), f[8].data() + f[8].size(), record.csvChecksum, 16);
+    return error == std::errc{} && end == f[8].data() + f[8].size();
+}
+
+// Records that a run could have written: pairs in rising order within the walk, a file
+// that never shrinks below its header, row counts that never fall.
+bool RecordsInRange(const RunJournal& journal)
+{
+    const PairPlan plan = PlanPairs(journal.areaLines, journal.job);
+    const PairSlice slice = SliceOfJob(plan.pairs.size(), journal.job);
+    const std::size_t pairs = slice.end - slice.first;
+    std::uint64_t bytes = HeaderOnlyBytes();
+    int rows = 0;
+    const JournalPairRecord* previous = nullptr;
+    for (const JournalPairRecord& record : journal.done) {
+        if (record.pairIndex >= pairs || (previous && record.pairIndex <= previous->pairIndex)
+            || record.csvBytes < bytes || record.rows < rows || (record.rows == rows && record.csvBytes != bytes)
+            || (record.rows > rows && record.csvBytes == bytes) || record.unanswered.homePage < 0
+            || record.unanswered.search < 0 || record.unanswered.placeDetail < 0 || record.unanswered.postalCode < 0)
+            return false;
+        bytes = record.csvBytes;
+        rows = record.rows;
+        previous = &record;
+    }
+    return true;
+}
+
+[[noreturn]] void Damaged(const std::filesystem::path& path)
+{
+    throw JournalError("途中経過の記録 " + path.string() + " が壊れているため、続きから再開できません。");
+}
+
+} // namespace
+
+std::optional<RunJournal> ReadJournal(const std::filesystem::path& output)
+{
+    std::ifstream in(JournalPathFor(output), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseJournal(text, output);
+}
+
+RunJournal ParseJournal(std::string_view text, const std::filesystem::path& output)
+{
+    const std::filesystem::path path = JournalPathFor(output);
+    RunJournal journal;
+    journal.job.sSavePath = output;
+    bool headDone = false;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const auto fields = Fields(text.substr(start, end - start));
+        if (!fields || fields->empty()) {
+            if (!headDone)
+                Damaged(path);
+            break; // a record cut by a crash: the ones before it stand
+        }
+        const std::vector<std::string>& f = *fields;
+        std::string bytes;
+        if (headDone) {
+            JournalPairRecord record;
+            if (!ParseRecord(f, record))
+                break;
+            journal.done.push_back(record);
+        } else if (start == 0) {
+            if (f.size() != 3 || f[0] != kMagic || f[1] != std::to_string(kFormat))
+                Damaged(path);
+            journal.programVersion = f[2];
+        } else if (f[0] == "job") {
+            if (!ParseJob(f, journal.job))
+                Damaged(path);
+        } else if (f[0] == "tick" && f.size() == 3) {
+            AreaEntry entry;
+            if (!ToNumber(f[1], entry.position) || !FromHex(f[2], entry.text))
+                Damaged(path);
+            journal.job.area.ticked.push_back(std::move(entry));
+        } else if ((f[0] == "node" || f[0] == "area") && f.size() == 2 && FromHex(f[1], bytes)) {
+            (f[0] == "node" ? journal.job.nodeTexts : journal.areaLines).push_back(std::move(bytes));
+        } else if (f[0] == "begin") {
+            headDone = true;
+        } else {
+            Damaged(path);
+        }
+    }
+    if (!headDone || journal.job.shardCount < 1 || journal.job.shardNumber < 1
+        || journal.job.shardNumber > journal.job.shardCount || !RecordsInRange(journal))
+        Damaged(path);
+    return journal;
+}
+
+} // namespace lumio

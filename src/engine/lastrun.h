@@ -1,0 +1,21 @@
+// The record of the last run the window started, so that its next start can offer to
+// continue that run when it did not end complete.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace lumio {
+
+// The file beside `settingsFile` that names the output of the last run started with
+// these settings ("<settings>.lastrun").
+std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile);
+// Records `output` as the last run's output file. False when it cannot be written.
+bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output);
+// The output of the last run whose journal is still there; none otherwise.
+std::optional<std::filesystem::path> InterruptedLastRun(const std::filesystem::path& settingsFile);
+// Removes the record, so that no start offers that run again; its journal stays (the
+// runner's --resume still continues it). False when a record is there and stays.
+bool ForgetLastRun(const std::filesystem::path& settingsFile);
+
+} // namespace lumio

@@ -1,0 +1,219 @@
+// Stopping a run: the cancel button's question, a second click while the stop is under
+// way, closing the window during a run, and the notice at the end of a cancelled run
+// (the rows so far are kept; whether the next start can continue it; the account).
+#include "event_timeout.h"
+#include "run_harness.h"
+#include "run_selection.h"
+
+#include "engine/runjournal.h"
+#include "engine/tmythread.h"
+#include "tempdir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace lumio;
+using namespace lumio::test;
+
+namespace {
+
+constexpr char kIdleStates[] = "10111111111111";
+constexpr char kRunStates[] = "01000000000000";
+constexpr int kHokkaido = 0;
+constexpr int kTokyo = 12;
+constexpr int kRamen = 1;
+// Waits of a run: the home page, the search, then detail and postal code per place.
+constexpr int kWaitBeforeFirstPlaceDetail = 2;
+// Waits of a run that reads every listing's page: the home page, then per pair the search
+// and two places with their postal codes. This one is in the second pair.
+constexpr int kWaitInSecondPair = 7;
+
+int CountLines(const std::string& bytes)
+{
+    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+} // namespace
+
+class TestRunCancel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cancelAnsweredNoThenYes()
+    {
+        RunHarness run;
+        run.ServePlaces();
+        TFrmMain& w = run.Start();
+        run.Tick({kHokkaido}, {kRamen});
+        const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
+        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
+        run.ClickStart();
+
+        run.window.shell.answers = {MsgAnswer::No};
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？")});
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断確認"));
+        QCOMPARE(w.iEndCode, 0);
+        QVERIFY(!w.MyThread->Terminated());
+
+        run.window.shell.answers = {MsgAnswer::Yes};
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        QCOMPARE(w.iEndCode, 2);
+        QVERIFY(w.MyThread->Terminated());
+        QCOMPARE(run.EnabledStates(), std::string(kRunStates));
+
+        run.gate.Release();
+        QVERIFY(run.WaitForRunEnd());
+        // No completion message: the notice that the run was stopped.
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断"));
+        QCOMPARE(run.window.shell.sounds, 0);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(CountLines(ReadFileBytes(path.toStdString())) <= 2);
+    }
+
+    void secondCancelWhileStopPendingWaitsForTheWorker()
+    {
+        RunHarness run;
+        run.ServePlaces();
+        TFrmMain& w = run.Start();
+        run.Tick({kHokkaido}, {kRamen});
+        const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
+        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
+        run.ClickStart();
+        run.window.shell.answers = {MsgAnswer::Yes};
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        QCOMPARE(w.iEndCode, 2);
+
+        QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+        w.btnActionClick(); // a start while the old worker still runs
+
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(1)); // only the first question
+        QCOMPARE(run.window.shell.saveDialogs.size(), std::size_t(1));
+        QCOMPARE(run.EnabledStates(), std::string(kRunStates));
+        QVERIFY(w.MyThread);
+        QVERIFY(QFile::exists(path));
+
+        run.gate.Release();
+        QVERIFY(run.WaitForRunEnd());
+        // The first question and, once the worker has stopped, the notice that it did.
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(2));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断"));
+
+        // The window is free for the next run.
+        run.window.shell.answers = {MsgAnswer::No};
+        run.ClickStart();
+        QVERIFY(run.WaitForRunEnd());
+        QCOMPARE(run.window.shell.saveDialogs.size(), std::size_t(2));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("処理確認"));
+    }
+
+    void closingDuringARunEndsTheApplicationOnceTheWorkerStops()
+    {
+        RunHarness run;
+        run.ServePlaces();
+        TFrmMain& w = run.Start();
+        run.Tick({kHokkaido}, {kRamen});
+        run.AnswerSaveAs(QStringLiteral("out.csv"));
+        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
+        run.ClickStart();
+        const std::string settingsBefore = run.window.ReadSettings();
+
+        run.window.shell.answers = {MsgAnswer::No};
+        QVERIFY(!w.close());
+        QCOMPARE(run.window.shell.messages.back().text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("終了確認"));
+        QCOMPARE(w.iEndCode, 0);
+        QVERIFY(!w.MyThread->Terminated());
+
+        run.window.shell.answers = {MsgAnswer::Yes};
+        QVERIFY(!w.close());
+        QCOMPARE(w.iEndCode, 6);
+        QVERIFY(w.MyThread->Terminated());
+
+        run.window.shell.answers = {MsgAnswer::Yes};
+        QVERIFY(!w.close());
+        QCOMPARE(w.iEndCode, 6);
+        QVERIFY(w.isVisible());
+        QCOMPARE(run.window.shell.endRequests, 0);
+        QCOMPARE(run.window.ReadSettings(), settingsBefore);
+
+        run.gate.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(run.window.shell.endRequests, 1, kEventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MyThread, kEventTimeoutMs);
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3)); // the three closing questions
+        QCOMPARE(run.window.shell.sounds, 0);
+        const std::string settingsAfter = run.window.ReadSettings();
+        QVERIFY(settingsAfter.find("SelArea=1" + std::string(46, '0')) != std::string::npos);
+        QVERIFY(settingsAfter.find("Category=010000000") != std::string::npos);
+        QVERIFY(!w.btnCancel->isEnabled());
+        QVERIFY(w.close()); // the application is ending: no further question
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
+        QCOMPARE(run.window.shell.endRequests, 1);
+    }
+
+    void cancelledRunSaysWhatIsKept_data()
+    {
+        QTest::addColumn<bool>("journalWritable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("accountLine");
+        QTest::newRow("journal kept") << true
+                                      << "取得を中断しました。ここまでの行は保存されています。\n"
+                                         "続きは次回の起動時に再開できます。"
+                                      << "続きから再開できます: ";
+        // A folder where the journal would go: the run goes on without one.
+        QTest::newRow("no journal could be kept") << false
+                                                  << "取得を中断しました。ここまでの行は保存されています。\n"
+                                                     "この取得は再開できません。"
+                                                  << "この取得は再開できません。";
+    }
+    void cancelledRunSaysWhatIsKept()
+    {
+        QFETCH(bool, journalWritable);
+        QFETCH(QString, text);
+        QFETCH(QString, accountLine);
+        RunHarness run;
+        run.reuseFetched = false;
+        run.ServePlaces();
+        run.Start();
+        Select(run, {0, {kTokyo}, {kRamen}, 0, false, false});
+        const QString path = run.window.dir.filePath(QStringLiteral("stopped.csv"));
+        const std::filesystem::path journal = JournalPathFor(path.toStdString());
+        if (!journalWritable)
+            std::filesystem::create_directory(journal);
+
+        QVERIFY(RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair));
+
+        QCOMPARE(run.MessageTexts(), (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"), text}));
+        const MessageBoxRequest& notice = run.window.shell.messages.back();
+        QCOMPARE(notice.caption, QStringLiteral("中断"));
+        QVERIFY(notice.buttons == MsgButtons::Ok);
+        QVERIFY(notice.icon == MsgIcon::Information);
+        QCOMPARE(run.window.shell.sounds, 0);
+        // The details are the run's account, and it agrees with the file.
+        const int rows = CountLines(ReadFileBytes(path.toStdString())) - 1;
+        QVERIFY(rows >= 2); // the first pair's two places
+        QVERIFY2(notice.detailedText.startsWith(QStringLiteral("出力ファイル: ") + path + QLatin1Char('\n')),
+                 qPrintable(notice.detailedText));
+        QVERIFY2(notice.detailedText.contains(QStringLiteral("（ファイル全体 %1 行）").arg(rows)),
+                 qPrintable(notice.detailedText));
+        QVERIFY2(notice.detailedText.contains(accountLine), qPrintable(notice.detailedText));
+        QCOMPARE(std::filesystem::is_regular_file(journal), journalWritable);
+        QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
+
+        // As the message says: the next start offers to continue, or has nothing to offer.
+        const std::size_t messagesBefore = run.window.shell.messages.size();
+        run.window.shell.answers = {MsgAnswer::No};
+        run.Start();
+        QCOMPARE(run.window.shell.messages.size(), messagesBefore + (journalWritable ? 1 : 0));
+        if (journalWritable)
+            QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("処理確認"));
+    }
+};
+
+QTEST_MAIN(TestRunCancel)
+#include "tst_run_cancel.moc"

@@ -1,0 +1,86 @@
+// The fingerprint of a job, which tells the parts of one split run from those of another:
+// it follows every input of the walk and the rows it writes, never which part a run is.
+#include "casename.h"
+#include "engine/partidentity.h"
+#include "enginetestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lumio {
+namespace {
+
+LUMIO_PRINT_CASES_BY_NAME()
+
+using test::Sjis;
+
+HarvestJob SampleJob()
+{
+    HarvestJob job;
+    job.sSavePath = "/tmp/out.csv";
+    job.sItemList = "1,2,";
+    job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), Sjis(" うどん")};
+    job.sortIndex = 1;
+    job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
+    return job;
+}
+
+const std::vector<std::string> kAreaLines = {"101," + Sjis("千代田区") + ",35.69,139.75",
+                                             "104," + Sjis("新宿区") + ",35.69,139.70"};
+
+struct FingerprintCase {
+    const char* name;
+    std::function<void(HarvestJob&, std::vector<std::string>&)> change;
+    bool sameJob;
+};
+
+class JobFingerprintTest : public testing::TestWithParam<FingerprintCase> {};
+
+TEST_P(JobFingerprintTest, FollowsTheWalkNotThePart)
+{
+    const std::string before = JobFingerprint(SampleJob(), kAreaLines);
+    EXPECT_EQ(before, JobFingerprint(SampleJob(), kAreaLines));
+    EXPECT_EQ(before.size(), 16u);
+    EXPECT_EQ(before.find_first_not_of("0123456789abcdef"), std::string::npos) << before;
+
+    HarvestJob job = SampleJob();
+    std::vector<std::string> areaLines = kAreaLines;
+    GetParam().change(job, areaLines);
+    const std::string after = JobFingerprint(job, areaLines);
+    if (GetParam().sameJob)
+        EXPECT_EQ(after, before);
+    else
+        EXPECT_NE(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JobFingerprintTest,
+    testing::Values(
+        FingerprintCase{"PayPay", [](HarvestJob& j, auto&) { j.chkOpt1 = true; }, false},
+        FingerprintCase{"Order", [](HarvestJob& j, auto&) { j.sortIndex = 2; }, false},
+        FingerprintCase{"NoOrder", [](HarvestJob& j, auto&) { j.sortIndex = -1; }, false},
+        FingerprintCase{"OneRowPerPlace", [](HarvestJob& j, auto&) { j.uniqueRows = true; }, false},
+        FingerprintCase{"Combo", [](HarvestJob& j, auto&) { j.area.cmbAreaIndex = 0; }, false},
+        FingerprintCase{"Prefecture", [](HarvestJob& j, auto&) { j.area.prefectureName = Sjis("大阪府"); }, false},
+        FingerprintCase{"TickedPosition", [](HarvestJob& j, auto&) { j.area.ticked[1].position = 5; }, false},
+        FingerprintCase{"TickedText", [](HarvestJob& j, auto&) { j.area.ticked[1].text = Sjis("中央区"); }, false},
+        FingerprintCase{"OneTickLess", [](HarvestJob& j, auto&) { j.area.ticked.pop_back(); }, false},
+        FingerprintCase{"Categories", [](HarvestJob& j, auto&) { j.sItemList = "1,"; }, false},
+        FingerprintCase{"NodeText", [](HarvestJob& j, auto&) { j.nodeTexts[2] = Sjis(" そば"); }, false},
+        // Fields that run into each other must not read as the same job.
+        FingerprintCase{"TextsJoinedOtherwise",
+                        [](HarvestJob& j, auto&) {
+                            j.nodeTexts[1] += j.nodeTexts[2];
+                            j.nodeTexts.pop_back();
+                        },
+                        false},
+        FingerprintCase{"AreaLine", [](HarvestJob&, auto& a) { a[1] = "104,x,35.69,139.70"; }, false},
+        FingerprintCase{"AreaLineMore", [](HarvestJob&, auto& a) { a.push_back("105,y,1,2"); }, false},
+        FingerprintCase{"Part", [](HarvestJob& j, auto&) { j.shardNumber = 2, j.shardCount = 3; }, true},
+        FingerprintCase{"OutputFile", [](HarvestJob& j, auto&) { j.sSavePath = "/elsewhere/part2.csv"; }, true},
+        FingerprintCase{"Continued", [](HarvestJob& j, auto& a) { j.resume = ResumePoint{a, {}}; }, true}),
+    test::CaseName());
+
+} // namespace
+} // namespace lumio
