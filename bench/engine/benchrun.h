@@ -44,9 +44,9 @@ inline EngineDeps LocalEngineDeps(const std::string& origin, const std::filesyst
 inline HarvestJob OneCategoryJob(const std::filesystem::path& output, int pairs, SilentWindow& window)
 {
     HarvestJob job;
-    job.sSavePath = output;
+    job.outputPath = output;
     job.nodeTexts = {" M", " R"};
-    job.sItemList = "1,";
+    job.categoryIndexList = "1,";
     for (int n = 0; n < pairs; ++n)
         window.areaLines.push_back("1" + std::to_string(n) + ",City" + std::to_string(n) + ",35,139");
     return job;

@@ -7,7 +7,7 @@
 #include "engine/csvwriter.h"
 #include "engine/placedetail.h"
 #include "engine/postalcode.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 
 #include "fakeservice.h"
 #include "tempdir.h"
@@ -68,7 +68,7 @@ void BM_HarvestRun(benchmark::State& state)
     const HarvestJob job = bench::OneCategoryJob(dir / "out.csv", kPairs, window);
 
     for (auto _ : state) {
-        TMyThread worker(job, window, deps);
+        HarvestWorker worker(job, window, deps);
         worker.Execute();
         if (window.outcome.rowsWritten != kPairs * kPlacesPerSearch)
             state.SkipWithError("the run did not write every place");

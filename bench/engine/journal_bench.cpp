@@ -18,15 +18,15 @@ void BM_JournalRecordPerPair(benchmark::State& state)
 {
     test::TempDir dir;
     HarvestJob job;
-    job.sSavePath = dir / "out.csv";
-    job.sItemList = "1,";
+    job.outputPath = dir / "out.csv";
+    job.categoryIndexList = "1,";
     job.nodeTexts = {" M", " R"};
     JournalWriter journal;
     if (!journal.Begin(job, {"1,City,35,139"}, {})) {
         state.SkipWithError("the journal cannot be written");
         return;
     }
-    const int csv = ::open(job.sSavePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int csv = ::open(job.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     // About one pair's rows: 40 places of 500 bytes.
     const std::string rows(40 * 500, 'x');
     std::uint64_t bytes = 0;

@@ -2,7 +2,7 @@
 // own and 10 that every search lists), with and without reuse: requests per row and the
 // sum of the fixed waits, which is the run's time at the production pacing.
 #include "benchrun.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 
 #include "fakeservice.h"
 #include "tempdir.h"
@@ -74,7 +74,7 @@ void BM_RecurringPlaces(benchmark::State& state)
     for (auto _ : state) {
         service.ClearRequests();
         *waitedMs = 0;
-        TMyThread worker(job, window, deps);
+        HarvestWorker worker(job, window, deps);
         worker.Execute();
         requests = service.RequestCount();
     }

@@ -2,7 +2,7 @@
 // 40) against the made-up service with zero waits. The service runs in a child process,
 // so the figures are the engine's alone. Prints the peak and current resident memory
 // when the 1,000th place is reached and at the end, and the open descriptors before and after the run.
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "placesite.h"
 #include "runwindow.h"
 
@@ -138,7 +138,7 @@ int main(int argc, char* argv[])
     const std::size_t descriptorsBefore = OpenDescriptors();
     const auto started = std::chrono::steady_clock::now();
     {
-        lumio::TMyThread worker(job, window, services.deps);
+        lumio::HarvestWorker worker(job, window, services.deps);
         worker.Start();
         worker.Join();
     }

@@ -1,6 +1,6 @@
 // lumiomap: one copy per user, one main window.
 #include "app/application.h"
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "app/qt_window_shell.h"
 #include "common/exepath.h"
 #include "platform/single_instance.h"
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         return 1; // another copy runs: leave silently
     lumio::TApplication app(argc, argv);
     lumio::QtWindowShell shell;
-    lumio::TFrmMain window(shell, lumio::ExecutableDir());
+    lumio::MainWindow window(shell, lumio::ExecutableDir());
     lumio::FrmMain = &window;
     window.move(0, 0);
     window.show();

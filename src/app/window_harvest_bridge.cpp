@@ -1,6 +1,6 @@
 #include "app/window_harvest_bridge.h"
 
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "common/codepage.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
 } // namespace
 
-WindowHarvestBridge::WindowHarvestBridge(TFrmMain& window) : window_(window), relay_(*this) {}
+WindowHarvestBridge::WindowHarvestBridge(MainWindow& window) : window_(window), relay_(*this) {}
 
 void WindowHarvestBridge::Relay::customEvent(QEvent* /*event*/)
 {

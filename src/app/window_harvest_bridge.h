@@ -19,12 +19,12 @@
 
 namespace lumio {
 
-class TFrmMain;
+class MainWindow;
 
 class WindowHarvestBridge final : public HarvestWindow {
 public:
     // Must be created on the window thread.
-    explicit WindowHarvestBridge(TFrmMain& window);
+    explicit WindowHarvestBridge(MainWindow& window);
 
     std::vector<std::string> LoadAreaList(const AreaSelection& selection) override;
     void InitProgress(int maximum) override;
@@ -72,7 +72,7 @@ private:
     // Worker, with `lock` on mutex_ held: lets the mutex go and wakes the window thread.
     void Wake(std::unique_lock<std::mutex>& lock);
 
-    TFrmMain& window_;
+    MainWindow& window_;
     Relay relay_;
     std::mutex mutex_;
     std::condition_variable stepFinished_;

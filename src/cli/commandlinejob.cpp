@@ -58,15 +58,15 @@ AreaSelection SelectedAreas(const RunnerOptions& options, RefDatabase& database)
     AreaSelection selection;
     const std::vector<std::string> prefectures = database.QueryPrefectures();
     if (!options.cities) {
-        selection.cmbAreaIndex = 0;
+        selection.prefectureIndex = 0;
         selection.ticked = TickedEntries(options.prefectures, prefectures, "都道府県");
         return selection;
     }
     const std::size_t position = PositionOf(options.cities->prefecture, TypedForms(prefectures), "都道府県");
     // The combo lists the prefectures after its first item, by AreaID.
-    selection.cmbAreaIndex = static_cast<int>(position) + 1;
+    selection.prefectureIndex = static_cast<int>(position) + 1;
     selection.prefectureName = prefectures[position];
-    const std::vector<std::string> cities = database.QueryCities(selection.cmbAreaIndex);
+    const std::vector<std::string> cities = database.QueryCities(selection.prefectureIndex);
     selection.ticked = TickedEntries(options.cities->cities, cities, options.cities->prefecture + " の市区町村");
     return selection;
 }
@@ -107,15 +107,15 @@ HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database,
                           const std::filesystem::path& outputFile)
 {
     HarvestJob job;
-    job.sSavePath = outputFile;
+    job.outputPath = outputFile;
     job.area = SelectedAreas(options, database);
 
     const std::vector<CategoryNode> nodes = BuildCategoryNodes(database.QueryCategories());
     std::vector<bool> ticks(nodes.size(), false);
     for (const std::string& name : options.categories)
         TickCategory(name, nodes, ticks);
-    job.sItemList = BuildCategoryIndexList(nodes, ticks);
-    if (job.sItemList.empty())
+    job.categoryIndexList = BuildCategoryIndexList(nodes, ticks);
+    if (job.categoryIndexList.empty())
         throw RunnerConfigError("取得する業種がありません（小分類のない中分類です）。");
     job.nodeTexts = NodeTextsOf(nodes);
     return job;
@@ -126,7 +126,7 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
     if (options.sortIndex)
         job.sortIndex = *options.sortIndex;
     if (options.paypayOnly)
-        job.chkOpt1 = true;
+        job.payPayOnly = true;
     if (options.uniqueRows)
         job.uniqueRows = true;
     job.shardNumber = options.shardNumber;

@@ -33,7 +33,7 @@ std::string EndReportText(const RunEnd& end)
     std::ostringstream text;
     if (!end.outcome.failureMessage.empty())
         text << end.outcome.failureMessage << '\n';
-    if (end.outcome.iFound == 9)
+    if (end.outcome.result == RunResult::ServiceUnreachable)
         text << "サイトへのアクセスができませんでした。しばらく時間を置いてから再度実行してください。\n";
     // Only a run whose journal was kept can be continued.
     if (end.outcome.outageStopped && end.outcome.account.resumable)

@@ -6,7 +6,7 @@
 #include "consolewindow.h"
 #include "dryrun.h"
 #include "engine/arealist.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "helptext.h"
 #include "listings.h"
 #include "partmerge.h"
@@ -39,7 +39,7 @@ sigset_t StopSignals()
 }
 
 // Runs the worker and turns SIGINT / SIGTERM into its stop request until it has ended.
-void RunUntilDone(TMyThread& worker, ConsoleWindow& window)
+void RunUntilDone(HarvestWorker& worker, ConsoleWindow& window)
 {
     const sigset_t signals = StopSignals();
     worker.Start();
@@ -131,7 +131,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     {
         EngineDeps deps = ProductionEngineDeps(OriginsOf(hosts), ScratchFile(files.paths, ::getpid()));
         deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
-        TMyThread worker(std::move(job), window, std::move(deps));
+        HarvestWorker worker(std::move(job), window, std::move(deps));
         RunUntilDone(worker, window);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
@@ -203,9 +203,7 @@ int ExitCodeFor(const RunOutcome& outcome)
     }
     if (outcome.stopped)
         return kExitStopped;
-    if (outcome.iFound == 9)
-        return kExitServiceUnreachable;
-    return outcome.iFound == 1 ? kExitRowsWritten : kExitNothingFound;
+    return ResultCode(outcome.result);
 }
 
 int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir,

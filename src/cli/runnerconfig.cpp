@@ -33,14 +33,14 @@ int RestoredAreaIndex(int stored)
 AreaSelection RestoreAreaSelection(const std::filesystem::path& iniFile, RefDatabase& database)
 {
     AreaSelection selection;
-    selection.cmbAreaIndex = RestoredAreaIndex(ReadProfileInt(iniFile, "Config", "Area", 0));
+    selection.prefectureIndex = RestoredAreaIndex(ReadProfileInt(iniFile, "Config", "Area", 0));
     const std::vector<std::string> prefectures = database.QueryPrefectures();
     std::vector<std::string> entries;
-    if (selection.cmbAreaIndex < 1) {
+    if (selection.prefectureIndex < 1) {
         entries = prefectures;
     } else {
-        entries = database.QueryCities(selection.cmbAreaIndex);
-        const auto position = static_cast<std::size_t>(selection.cmbAreaIndex - 1);
+        entries = database.QueryCities(selection.prefectureIndex);
+        const auto position = static_cast<std::size_t>(selection.prefectureIndex - 1);
         if (position < prefectures.size())
             selection.prefectureName = prefectures[position];
     }
@@ -62,8 +62,8 @@ HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& datab
                         const std::filesystem::path& outputFile)
 {
     HarvestJob job;
-    job.sSavePath = outputFile;
-    job.chkOpt1 = ReadProfileInt(iniFile, "Config", "Option1", 0) != 0;
+    job.outputPath = outputFile;
+    job.payPayOnly = ReadProfileInt(iniFile, "Config", "Option1", 0) != 0;
     job.sortIndex = ReadProfileInt(iniFile, "Config", "Sort", 0);
     job.uniqueRows = ReadProfileInt(iniFile, "Config", "Option2", 0) != 0;
     job.area = RestoreAreaSelection(iniFile, database);
@@ -77,9 +77,9 @@ HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& datab
         std::vector<bool> ticks = TicksOf(category, nodes.size(), allTicked);
         if (allTicked)
             ticks.assign(nodes.size(), true);
-        job.sItemList = BuildCategoryIndexList(nodes, ticks);
+        job.categoryIndexList = BuildCategoryIndexList(nodes, ticks);
     }
-    if (job.sItemList.empty())
+    if (job.categoryIndexList.empty())
         throw RunnerConfigError("取得する業種が選択されていません（lmp.ini の Category）。");
     job.nodeTexts.reserve(nodes.size());
     for (const CategoryNode& node : nodes)

@@ -26,7 +26,7 @@ std::vector<std::string> BuildAreaLines(const AreaSelection& selection, RefDatab
     std::vector<std::string> lines;
     if (selection.ticked.empty())
         return lines;
-    if (selection.cmbAreaIndex < 1) {
+    if (selection.prefectureIndex < 1) {
         std::vector<int> positions;
         positions.reserve(selection.ticked.size());
         for (const AreaEntry& entry : selection.ticked)
@@ -39,7 +39,7 @@ std::vector<std::string> BuildAreaLines(const AreaSelection& selection, RefDatab
         for (const AreaEntry& entry : selection.ticked)
             names.push_back(TrimText(entry.text));
         const std::string prefectureName = TrimText(selection.prefectureName);
-        for (const CityRow& row : database.QueryNamedCities(names, selection.cmbAreaIndex))
+        for (const CityRow& row : database.QueryNamedCities(names, selection.prefectureIndex))
             lines.push_back(AreaLine(row, prefectureName));
     }
     return lines;

@@ -21,7 +21,7 @@ struct AreaEntry {
 struct AreaSelection {
     // Selected index of the prefecture combo: 0 or below lists the 47 prefectures,
     // 1 ... 47 lists the cities of that prefecture.
-    int cmbAreaIndex = 0;
+    int prefectureIndex = 0;
     // Text of the combo's selected item (code page 932); used in city mode only.
     std::string prefectureName;
     // The ticked entries of the area list, in list order.
@@ -35,15 +35,16 @@ struct ResumePoint {
 };
 
 struct HarvestJob {
-    // Output CSV file (sSavePath).
-    std::filesystem::path sSavePath;
-    // Node indexes of the ticked small categories, each followed by "," (sItemList).
-    std::string sItemList;
+    // The CSV file the run writes.
+    std::filesystem::path outputPath;
+    // Node indexes of the ticked small categories, each followed by ",".
+    std::string categoryIndexList;
     // Category tree node texts by node index, code page 932, each with its leading blank.
     std::vector<std::string> nodeTexts;
-    // Only places that accept PayPay (chkOpt1).
-    bool chkOpt1 = false;
-    // Output order: selected index of the sort combo (-1 when none is selected).
+    // Only places that accept PayPay (the window's 「PayPay可のみ」).
+    bool payPayOnly = false;
+    // Output order: index in the window's order list (0 … 3); any other value sends the
+    // service's default order.
     int sortIndex = 0;
     AreaSelection area;
     // One row per place (Option2): a listing whose place already has a row is passed over.
@@ -51,7 +52,7 @@ struct HarvestJob {
     // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).
     int shardNumber = 1;
     int shardCount = 1;
-    // Set when the run continues the interrupted run of sSavePath.
+    // Set when the run continues the interrupted run of outputPath.
     std::optional<ResumePoint> resume;
 };
 

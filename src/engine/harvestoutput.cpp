@@ -29,12 +29,12 @@ bool HarvestRun::LockOutput(bool create)
 {
     // A descriptor of its own, never truncating: a second run must not touch the file
     // before it knows that no other run writes it. The lock lasts until the run ends.
-    const LockOutcome outcome = outputLock_.Acquire(job_.sSavePath, create);
+    const LockOutcome outcome = outputLock_.Acquire(job_.outputPath, create);
     outputLockFd_ = outputLock_.Descriptor();
     if (outcome == LockOutcome::Locked || outcome == LockOutcome::NotOpened)
         return true; // a file that cannot be opened is reported by the stream's own open
     Fail(outcome == LockOutcome::HeldByAnother ? RunFailure::OutputInUse : RunFailure::OutputLockFailed,
-         LockProblemMessage(outcome, outputLock_.Error(), job_.sSavePath));
+         LockProblemMessage(outcome, outputLock_.Error(), job_.outputPath));
     return false;
 }
 
@@ -44,7 +44,7 @@ bool HarvestRun::OpenOutput()
         return false;
     // The journal of an earlier run of this file would describe other bytes: it goes
     // before the file is cut, so that it can never be continued onto this run's rows.
-    const std::filesystem::path oldJournal = JournalPathFor(job_.sSavePath);
+    const std::filesystem::path oldJournal = JournalPathFor(job_.outputPath);
     struct stat journalInfo {};
     // A folder in its place is no journal; the run then goes on without one.
     if (outputLockFd_ >= 0 && ::lstat(oldJournal.c_str(), &journalInfo) == 0 && !S_ISDIR(journalInfo.st_mode)
@@ -55,21 +55,21 @@ bool HarvestRun::OpenOutput()
         return false;
     }
     // Binary mode: the CR LF line ends are written as they are.
-    fpCsv_.open(job_.sSavePath, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!fpCsv_.is_open()) {
+    csvStream_.open(job_.outputPath, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!csvStream_.is_open()) {
         Fail(RunFailure::OutputNotCreatable,
-             "出力ファイルを作成できませんでした。\n" + PathText(job_.sSavePath));
+             "出力ファイルを作成できませんでした。\n" + PathText(job_.outputPath));
         return false;
     }
-    csv_.emplace(fpCsv_);
+    csv_.emplace(csvStream_);
     if (!csv_->WriteHeader()) {
         writeFailed_ = true;
         DropPartialLine();
         Fail(RunFailure::OutputWriteFailed,
-             "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
+             "出力ファイルに書き込めませんでした。\n" + PathText(job_.outputPath));
     }
     if (!writeFailed_) {
-        completeBytes_ = fpCsv_.tellp();
+        completeBytes_ = csvStream_.tellp();
         written_.Add(std::string(CsvHeaderLine()) + "\r\n");
     }
     return true;
@@ -79,7 +79,7 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
 {
     const std::uint64_t length = ResumeLength(resume);
     const auto refuse = [&](const char* why) {
-        Fail(RunFailure::ResumeRefused, std::string(why) + "\n" + PathText(job_.sSavePath));
+        Fail(RunFailure::ResumeRefused, std::string(why) + "\n" + PathText(job_.outputPath));
         return false;
     };
     if (!LockOutput(false))
@@ -89,16 +89,16 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
         return refuse("続きを書き込む出力ファイルを開けませんでした。");
     if (static_cast<std::uint64_t>(info.st_size) < length)
         return refuse("出力ファイルが途中経過の記録より短いため、続きから再開できません。");
-    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(job_.sSavePath, length);
+    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(job_.outputPath, length);
     if (!checksum || *checksum != ExpectedChecksum(resume))
         return refuse("出力ファイルが途中経過の記録と一致しないため（記録の後に変更されたか、別のファイルです）、続きから再開できません。");
     // Rows of the pair that had not ended go; the walk writes them again.
     if (::ftruncate(outputLockFd_, static_cast<off_t>(length)) != 0)
         return refuse("出力ファイルを途中経過の位置まで戻せませんでした。");
-    fpCsv_.open(job_.sSavePath, std::ios::out | std::ios::binary | std::ios::app);
-    if (!fpCsv_.is_open())
+    csvStream_.open(job_.outputPath, std::ios::out | std::ios::binary | std::ios::app);
+    if (!csvStream_.is_open())
         return refuse("続きを書き込む出力ファイルを開けませんでした。");
-    csv_.emplace(fpCsv_);
+    csv_.emplace(csvStream_);
     completeBytes_ = static_cast<std::streamoff>(length);
     written_ = ByteChecksum(*checksum);
     rowsInFile_ = resume.done.empty() ? 0 : resume.done.back().rows;
@@ -108,7 +108,7 @@ bool HarvestRun::OpenOutputToContinue(const ResumePoint& resume)
 void HarvestRun::CollectPlacesInFile()
 {
     // The rows before the cut: the page URL is each record's last field.
-    std::ifstream in(job_.sSavePath, std::ios::binary);
+    std::ifstream in(job_.outputPath, std::ios::binary);
     std::string kept(static_cast<std::size_t>(completeBytes_), '\0');
     if (!in.read(kept.data(), completeBytes_))
         return;
@@ -128,10 +128,10 @@ void HarvestRun::CollectPlacesInFile()
 
 void HarvestRun::DropPartialLine()
 {
-    fpCsv_.close();
+    csvStream_.close();
     std::error_code ignored;
     // Not possible for a device such as /dev/full, which keeps nothing anyway.
-    std::filesystem::resize_file(job_.sSavePath, static_cast<std::uintmax_t>(completeBytes_), ignored);
+    std::filesystem::resize_file(job_.outputPath, static_cast<std::uintmax_t>(completeBytes_), ignored);
 }
 
 bool HarvestRun::WriteRow(const PlaceRow& row)
@@ -144,15 +144,15 @@ bool HarvestRun::WriteRow(const PlaceRow& row)
         DropPartialLine();
         Fail(RunFailure::OutputWriteFailed,
              "出力ファイルに書き込めませんでした（ディスクの空き容量などを確認してください）。\n"
-                 + PathText(job_.sSavePath));
+                 + PathText(job_.outputPath));
         return false;
     }
     completeBytes_ += static_cast<std::streamoff>(line.size());
     written_.Add(line);
     ++rowsInFile_;
     ++outcome_.rowsWritten;
-    iFound_.store(1);
-    window_.ShowCounts({iShopNo_, iShopMax_, rowsInFile_});
+    result_.store(RunResult::RowsWritten);
+    window_.ShowCounts({placeNumber_, placeCount_, rowsInFile_});
     return true;
 }
 
@@ -176,10 +176,10 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
 
 void HarvestRun::CloseOutput()
 {
-    if (fpCsv_.is_open()) {
-        fpCsv_.close();
-        if (fpCsv_.fail() && !writeFailed_)
-            Fail(RunFailure::OutputWriteFailed, "出力ファイルに書き込めませんでした。\n" + PathText(job_.sSavePath));
+    if (csvStream_.is_open()) {
+        csvStream_.close();
+        if (csvStream_.fail() && !writeFailed_)
+            Fail(RunFailure::OutputWriteFailed, "出力ファイルに書き込めませんでした。\n" + PathText(job_.outputPath));
     }
     outputLock_.Release();
     outputLockFd_ = -1;

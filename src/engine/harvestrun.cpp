@@ -10,15 +10,9 @@
 
 namespace lumio {
 
-namespace {
-
-constexpr int kServiceUnreachable = 9;
-
-} // namespace
-
 HarvestRun::HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
-                       const std::atomic<bool>& stopRequested, std::atomic<int>& iFound)
-    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), iFound_(iFound),
+                       const std::atomic<bool>& stopRequested, std::atomic<RunResult>& result)
+    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), result_(result),
       memo_(deps.reuseFetched), outage_(deps.outageBudgetSeconds)
 {
 }
@@ -38,8 +32,8 @@ void HarvestRun::Fail(RunFailure failure, std::string message)
 
 void HarvestRun::ShowPlaceStatus()
 {
-    window_.ShowCounts({iShopNo_, iShopMax_, rowsInFile_});
-    window_.ShowStatus(ComposeStatusText(sStatus_, iShopNo_, iShopMax_));
+    window_.ShowCounts({placeNumber_, placeCount_, rowsInFile_});
+    window_.ShowStatus(ComposeStatusText(pairCaption_, placeNumber_, placeCount_));
 }
 
 void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix)
@@ -47,11 +41,11 @@ void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t fi
     for (std::size_t index = first; index < pairs.size(); ++index) {
         const HarvestPair& pair = pairs[index];
         const std::string params = SearchParameterText(pair.cityText, pair.categoryText, suffix);
-        sStatus_ = pair.cityText + " - " + pair.categoryText;
+        pairCaption_ = pair.cityText + " - " + pair.categoryText;
         pairUnanswered_ = {};
         window_.StepProgress();
         SearchPlaces(params);
-        ++iProgress_;
+        ++searchesDone_;
         if (ShouldEnd())
             return;
         RecordPairEnded(index);
@@ -62,23 +56,23 @@ RunOutcome HarvestRun::RunJob()
 {
     started_ = std::chrono::steady_clock::now();
     RunAccount& account = outcome_.account;
-    account.output = job_.sSavePath.string();
+    account.output = job_.outputPath.string();
     account.resumed = job_.resume.has_value();
     bool walkedAll = false;
     const bool opened = CheckScratchFile() && (job_.resume ? OpenOutputToContinue(*job_.resume) : OpenOutput());
     if (opened && !writeFailed_) {
-        sEappid_.clear();
+        appId_.clear();
         bool haveAreas = true;
         if (job_.resume) {
-            slArea_ = job_.resume->areaLines;
+            areaLines_ = job_.resume->areaLines;
             // A continued run's result is the whole file's: rows kept count as found.
             if (rowsInFile_ > 0)
-                iFound_.store(1);
+                result_.store(RunResult::RowsWritten);
             if (job_.uniqueRows)
                 CollectPlacesInFile();
         } else {
             try {
-                slArea_ = window_.LoadAreaList(job_.area);
+                areaLines_ = window_.LoadAreaList(job_.area);
             } catch (const RefDbError& error) {
                 haveAreas = false;
                 Fail(RunFailure::AreaQueryFailed,
@@ -86,8 +80,8 @@ RunOutcome HarvestRun::RunJob()
             }
         }
         if (haveAreas) {
-            const PairPlan plan = PlanPairs(slArea_, job_);
-            const std::string suffix = FilterSortSuffix(job_.chkOpt1, job_.sortIndex);
+            const PairPlan plan = PlanPairs(areaLines_, job_);
+            const std::string suffix = FilterSortSuffix(job_.payPayOnly, job_.sortIndex);
             const PairSlice slice = SliceOfJob(plan.pairs.size(), job_);
             const std::vector<HarvestPair> part(plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.first),
                                                 plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
@@ -100,16 +94,16 @@ RunOutcome HarvestRun::RunJob()
             // The header goes to disk before the journal that counts on it.
             if (outputLockFd_ >= 0)
                 ::fsync(outputLockFd_);
-            journalBegun_ = journal_.Begin(job_, slArea_, done);
+            journalBegun_ = journal_.Begin(job_, areaLines_, done);
             account.journalUnavailable = !journalBegun_;
             if (job_.shardCount > 1) {
-                partFingerprint_ = JobFingerprint(job_, slArea_);
+                partFingerprint_ = JobFingerprint(job_, areaLines_);
                 RecordPartIdentity(false);
             }
             window_.InitProgress(maximum);
             if (first > 0)
                 window_.ResumeProgress(static_cast<int>(first));
-            iProgress_ = 0;
+            searchesDone_ = 0;
             WalkPairs(part, first, suffix);
             walkedAll = account.pairsDone == account.pairsTotal && !ShouldEnd();
         }
@@ -118,8 +112,8 @@ RunOutcome HarvestRun::RunJob()
     outcome_.stopped = stopRequested_.load();
     outcome_.outageStopped = outageStopped_;
     if ((requestsMade_ > 0 && requestsAnswered_ == 0) || outageStopped_)
-        iFound_.store(kServiceUnreachable);
-    outcome_.iFound = iFound_.load();
+        result_.store(RunResult::ServiceUnreachable);
+    outcome_.result = result_.load();
     FinishAccount(walkedAll);
     return outcome_;
 }
@@ -134,7 +128,7 @@ void HarvestRun::RecordPartIdentity(bool complete)
     identity.csvBytes = static_cast<std::uint64_t>(completeBytes_);
     identity.csvChecksum = written_.Value();
     // Without it a merge refuses the part, which is the safe side.
-    WritePartIdentity(job_.sSavePath, identity);
+    WritePartIdentity(job_.outputPath, identity);
 }
 
 bool HarvestRun::CheckScratchFile()

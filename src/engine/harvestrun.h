@@ -30,20 +30,20 @@ namespace lumio {
 class HarvestRun {
 public:
     HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
-               const std::atomic<bool>& stopRequested, std::atomic<int>& iFound);
+               const std::atomic<bool>& stopRequested, std::atomic<RunResult>& result);
     ~HarvestRun();
     HarvestRun(const HarvestRun&) = delete;
     HarvestRun& operator=(const HarvestRun&) = delete;
 
     // Opens the file (or cuts it back to where an interrupted run ended), walks the
-    // pairs, closes the file. Sets iFound to 9 at the end when requests were made and
-    // none reached the server, or when an outage outlasted its budget.
+    // pairs, closes the file. Sets the result to ServiceUnreachable at the end when
+    // requests were made and none reached the server, or when the service stopped the run.
     RunOutcome RunJob();
 
 private:
     // Search step: one request, then the detail step for every place of the reply.
     void SearchPlaces(const std::string& searchParams);
-    std::string GetEappid();
+    std::string FetchAppId();
     // Detail step: completes `row` for place `gid` and writes it.
     // `unconvertible`: characters of the listing's columns that code page 932 could not hold.
     void FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCounts unconvertible);
@@ -93,9 +93,9 @@ private:
     HarvestWindow& window_;
     const EngineDeps& deps_;
     const std::atomic<bool>& stopRequested_;
-    std::atomic<int>& iFound_;
+    std::atomic<RunResult>& result_;
 
-    std::ofstream fpCsv_;
+    std::ofstream csvStream_;
     std::optional<CsvWriter> csv_;
     OutputLock outputLock_;
     int outputLockFd_ = -1;
@@ -105,12 +105,12 @@ private:
     // Bytes of the header and rows written whole so far, and the data rows they hold.
     std::streamoff completeBytes_ = 0;
     int rowsInFile_ = 0;
-    int iShopNo_ = 0;
-    int iShopMax_ = 0;
-    int iProgress_ = 0;
-    std::string sStatus_;
-    std::string sEappid_;
-    std::vector<std::string> slArea_;
+    int placeNumber_ = 0;
+    int placeCount_ = 0;
+    int searchesDone_ = 0;
+    std::string pairCaption_;
+    std::string appId_;
+    std::vector<std::string> areaLines_;
     int requestsMade_ = 0;
     int requestsAnswered_ = 0;
 

@@ -7,6 +7,7 @@
 
 #include "harvestjob.h"
 #include "runaccount.h"
+#include "runresult.h"
 
 #include <string>
 #include <vector>
@@ -26,9 +27,9 @@ enum class RunFailure {
 };
 
 struct RunOutcome {
-    // 0: no row was written; 1: at least one row was written;
-    // 9: requests were made and not one of them reached the server.
-    int iFound = 0;
+    // Rows written, nothing found, or the service unreachable (requests were made and
+    // not one of them reached the server, or an outage outlasted its budget).
+    RunResult result = RunResult::NothingFound;
     // The stop request was seen during the run.
     bool stopped = false;
     // Rows written to the CSV file after its header.
@@ -36,7 +37,7 @@ struct RunOutcome {
     RunFailure failure = RunFailure::None;
     // The service could not be reached, before its first answer of the run or through a
     // whole outage budget: the run stopped there, recorded no pair as ended that it had
-    // not, and can be continued (iFound is 9 then).
+    // not, and can be continued (result is ServiceUnreachable then).
     bool outageStopped = false;
     // For a failed run: a Japanese message for the user (UTF-8) naming the file or
     // carrying the database's message. Empty when failure is None.
@@ -82,8 +83,8 @@ public:
     // The counters changed (after each status line and each row written). Only displays
     // that show them apart need it (the runner's bar and JSON lines); the window does not.
     virtual void ShowCounts(const RunCounts& /*counts*/) {}
-    // The run is over (bRunning is already false). This is the worker's last call;
-    // do not destroy the TMyThread from inside it (its destructor joins the worker):
+    // The run is over (runActive is already false). This is the worker's last call;
+    // do not destroy the HarvestWorker from inside it (its destructor joins the worker):
     // release it afterwards, e.g. from a queued call.
     virtual void NotifyDone(const RunOutcome& outcome) = 0;
 };

@@ -29,10 +29,10 @@ bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
     int unique = 0;
     if (f.size() != 9 || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique)
         || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
-        || !ToNumber(f[6], job.area.cmbAreaIndex) || !FromHex(f[7], job.area.prefectureName)
-        || !FromHex(f[8], job.sItemList))
+        || !ToNumber(f[6], job.area.prefectureIndex) || !FromHex(f[7], job.area.prefectureName)
+        || !FromHex(f[8], job.categoryIndexList))
         return false;
-    job.chkOpt1 = paypay != 0;
+    job.payPayOnly = paypay != 0;
     job.uniqueRows = unique != 0;
     return true;
 }
@@ -91,7 +91,7 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
 {
     const std::filesystem::path path = JournalPathFor(output);
     RunJournal journal;
-    journal.job.sSavePath = output;
+    journal.job.outputPath = output;
     bool headDone = false;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {

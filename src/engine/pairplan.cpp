@@ -28,7 +28,7 @@ bool CategoryText(const std::string& entry, const std::vector<std::string>& node
 PairPlan PlanPairs(const std::vector<std::string>& areaLines, const HarvestJob& job)
 {
     std::vector<std::string> entries;
-    SplitText(job.sItemList, ",", entries);
+    SplitText(job.categoryIndexList, ",", entries);
     PairPlan plan;
     plan.progressMaximum = static_cast<int>(areaLines.size() * entries.size());
     if (areaLines.empty() || entries.empty())

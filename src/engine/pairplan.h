@@ -24,7 +24,7 @@ struct PairPlan {
 };
 
 // The pairs of `job` over `areaLines` ("id,city text,lat,lng"; a line with another
-// number of fields names no city). Category entries are `job.sItemList` split at ",";
+// number of fields names no city). Category entries are `job.categoryIndexList` split at ",";
 // an entry that is not a node index of `job.nodeTexts` names no category.
 PairPlan PlanPairs(const std::vector<std::string>& areaLines, const HarvestJob& job);
 

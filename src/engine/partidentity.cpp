@@ -107,17 +107,17 @@ std::string JobFingerprint(const HarvestJob& job, const std::vector<std::string>
     std::string text;
     Put(text, "fingerprint", "1");
     Put(text, "version", ProgramVersion());
-    Put(text, "paypay", job.chkOpt1 ? "1" : "0");
+    Put(text, "paypay", job.payPayOnly ? "1" : "0");
     Put(text, "sort", std::to_string(job.sortIndex));
     Put(text, "unique", job.uniqueRows ? "1" : "0");
-    Put(text, "combo", std::to_string(job.area.cmbAreaIndex));
+    Put(text, "combo", std::to_string(job.area.prefectureIndex));
     Put(text, "prefecture", job.area.prefectureName);
     Put(text, "ticked", std::to_string(job.area.ticked.size()));
     for (const AreaEntry& entry : job.area.ticked) {
         Put(text, "position", std::to_string(entry.position));
         Put(text, "text", entry.text);
     }
-    Put(text, "items", job.sItemList);
+    Put(text, "items", job.categoryIndexList);
     Put(text, "nodes", std::to_string(job.nodeTexts.size()));
     for (const std::string& node : job.nodeTexts)
         Put(text, "node", node);

@@ -9,18 +9,18 @@ namespace lumio {
 
 std::string ResumeProblem(const RunJournal& journal)
 {
-    const std::string file = journal.job.sSavePath.string();
+    const std::string file = journal.job.outputPath.string();
     if (journal.programVersion != ProgramVersion())
-        return "途中経過の記録 " + JournalPathFor(journal.job.sSavePath).string() + " は別のバージョン（"
+        return "途中経過の記録 " + JournalPathFor(journal.job.outputPath).string() + " は別のバージョン（"
              + journal.programVersion + "）で作られたため、続きから再開できません。";
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(journal.job.sSavePath, error);
+    const std::uintmax_t size = std::filesystem::file_size(journal.job.outputPath, error);
     if (error)
         return "出力ファイル " + file + " が見つからないため、続きから再開できません。";
     const ResumePoint point{journal.areaLines, journal.done};
     if (size < ResumeLength(point))
         return "出力ファイル " + file + " が途中経過の記録より短いため、続きから再開できません。";
-    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(journal.job.sSavePath, ResumeLength(point));
+    const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(journal.job.outputPath, ResumeLength(point));
     if (!checksum || *checksum != ExpectedChecksum(point))
         return "出力ファイル " + file
              + " が途中経過の記録と一致しないため（記録の後に変更されたか、別のファイルです）、続きから再開できません。";

@@ -32,9 +32,9 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
 {
     std::string text = Line(std::string(kMagic) + " " + std::to_string(kFormat) + " " + ProgramVersion());
     std::ostringstream jobLine;
-    jobLine << "job " << job.chkOpt1 << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber << ' '
-            << job.shardCount << ' ' << job.area.cmbAreaIndex << ' ' << Hex(job.area.prefectureName) << ' '
-            << Hex(job.sItemList);
+    jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber << ' '
+            << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
+            << Hex(job.categoryIndexList);
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
         text += Line("tick " + std::to_string(entry.position) + " " + Hex(entry.text));
@@ -92,7 +92,7 @@ JournalWriter::~JournalWriter()
 bool JournalWriter::Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
                           const std::vector<JournalPairRecord>& done)
 {
-    const std::filesystem::path path = JournalPathFor(job.sSavePath);
+    const std::filesystem::path path = JournalPathFor(job.outputPath);
     if (ReplaceFileAtomically(path, JournalText(job, areaLines, done)) != 0)
         return false;
     // Only a journal this run wrote is ever removed by it.

@@ -32,7 +32,7 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& output);
 
 struct RunJournal {
     std::string programVersion;
-    HarvestJob job;                      // sSavePath is the journal's output file
+    HarvestJob job;                      // outputPath is the journal's output file
     std::vector<std::string> areaLines;  // as the run loaded them
     std::vector<JournalPairRecord> done; // in the order the pairs ended
 };

@@ -46,7 +46,7 @@ std::vector<ColumnCounts> HarvestRun::UnconvertibleOf(const std::vector<std::str
     return counts;
 }
 
-std::string HarvestRun::GetEappid()
+std::string HarvestRun::FetchAppId()
 {
     const std::vector<std::string> lines = Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs, RequestKind::HomePage);
     return ParseEappid(FirstLine(lines));
@@ -54,30 +54,30 @@ std::string HarvestRun::GetEappid()
 
 void HarvestRun::SearchPlaces(const std::string& searchParams)
 {
-    iShopMax_ = 0;
-    iShopNo_ = 0;
+    placeCount_ = 0;
+    placeNumber_ = 0;
     const std::string today = deps_.today();
-    if (iProgress_ % kEappidRefreshInterval == 0) {
-        sEappid_ = GetEappid();
+    if (searchesDone_ % kEappidRefreshInterval == 0) {
+        appId_ = FetchAppId();
         if (ShouldEnd())
             return;
     }
-    const std::string url = SearchUrl(deps_.origins.web, searchParams, today, sEappid_);
+    const std::string url = SearchUrl(deps_.origins.web, searchParams, today, appId_);
     const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs, RequestKind::Search);
     // The reply is held in memory before any detail download replaces the scratch file.
     const std::string replyLine = FirstLine(lines);
     const SearchReply reply = ParseSearchReply(replyLine, [this] { return stopRequested_.load(); });
     const std::vector<ColumnCounts> unconvertible = UnconvertibleOf(lines, replyLine, reply);
-    iShopMax_ = reply.gidCount;
-    outcome_.account.placesFound += iShopMax_;
-    if (iShopMax_ == 0 || stopRequested_.load()) {
+    placeCount_ = reply.gidCount;
+    outcome_.account.placesFound += placeCount_;
+    if (placeCount_ == 0 || stopRequested_.load()) {
         ShowPlaceStatus();
         return;
     }
     for (const SearchRecord& record : reply.records) {
         if (ShouldEnd())
             return;
-        ++iShopNo_;
+        ++placeNumber_;
         ShowPlaceStatus();
         if (record.gid.empty())
             continue;

@@ -3,7 +3,7 @@
 
 #include "tempdir.h"
 
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +90,7 @@ void RunHarness::ServeNothing()
     service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_empty.json")));
 }
 
-TFrmMain& RunHarness::Start(const std::string& origin, const std::string& missingKey)
+MainWindow& RunHarness::Start(const std::string& origin, const std::string& missingKey)
 {
     std::string settings = "[Service]\r\n";
     for (const char* key : {"WebHost", "PlaceHost", "LocalSearchHost", "PostalHost"}) {
@@ -103,7 +103,7 @@ TFrmMain& RunHarness::Start(const std::string& origin, const std::string& missin
         + "\r\nCategory=" + std::string(kFixtureNodeCount, '0') + "\r\n";
     window.WriteSettings(settings);
     // Set before the window is shown: a run continued at start-up uses it too.
-    return window.Start([this](TFrmMain& w) {
+    return window.Start([this](MainWindow& w) {
         w.SetEngineDepsFactory([this](const ServiceOrigins& origins, const std::filesystem::path& scratchFile) {
             EngineDeps deps = ProductionEngineDeps(origins, scratchFile, 10000);
             deps.wait = [this](int milliseconds) { gate.Wait(milliseconds); };
@@ -118,7 +118,7 @@ TFrmMain& RunHarness::Start(const std::string& origin, const std::string& missin
 
 void RunHarness::Tick(std::initializer_list<int> areaRows, std::initializer_list<int> nodes)
 {
-    TFrmMain& w = window.Window();
+    MainWindow& w = window.Window();
     for (int row : areaRows)
         ClickAreaBox(w, row);
     if (nodes.size() > 0)
@@ -136,20 +136,20 @@ QString RunHarness::AnswerSaveAs(const QString& name)
 
 void RunHarness::ClickStart()
 {
-    TFrmMain& w = window.Window();
+    MainWindow& w = window.Window();
     QTest::mouseClick(w.btnAction, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.MyThread, kEventTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.worker_, kEventTimeoutMs);
 }
 
 bool RunHarness::WaitForRunEnd()
 {
-    TFrmMain& w = window.Window();
-    return QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, kEventTimeoutMs);
+    MainWindow& w = window.Window();
+    return QTest::qWaitFor([&] { return !w.worker_ && w.btnAction->isEnabled(); }, kEventTimeoutMs);
 }
 
 std::string RunHarness::EnabledStates()
 {
-    const TFrmMain& w = window.Window();
+    const MainWindow& w = window.Window();
     std::string states;
     for (const QWidget* control : std::initializer_list<const QWidget*>{
              w.btnAction, w.btnCancel, w.btnClear, w.lblSort, w.cmbArea, w.cmbSort, w.chkArea, w.chkItem, w.chkOpt1,

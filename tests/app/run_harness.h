@@ -52,8 +52,8 @@ public:
     // [Service] with the given origin for every host (a key left out when it is named in
     // `missingKey`) and `outageMinutes` when set, and [Config] with nothing ticked; then
     // the window. Again for a fresh window over the same folder.
-    TFrmMain& Start(const std::string& origin, const std::string& missingKey = {});
-    TFrmMain& Start() { return Start(service.Origin()); }
+    MainWindow& Start(const std::string& origin, const std::string& missingKey = {});
+    MainWindow& Start() { return Start(service.Origin()); }
 
     // Ticks area rows and tree nodes by clicking their boxes.
     void Tick(std::initializer_list<int> areaRows, std::initializer_list<int> nodes);

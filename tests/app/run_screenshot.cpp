@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     // Every pair reads its places' pages, so that the hold below falls inside the run.
     run.reuseFetched = false;
     run.ServePlaces();
-    TFrmMain& w = run.Start();
+    MainWindow& w = run.Start();
     w.move(0, 0);
     // Three cities of 東京都 and two categories: six pairs; held on the fourth search.
     run.Tick({12}, {1, 2});
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         realBoxes.ShowMessage(&w, request);
     };
     run.gate.Release();
-    const bool ended = QTest::qWaitFor([&] { return !w.MyThread && w.btnAction->isEnabled(); }, 30000);
+    const bool ended = QTest::qWaitFor([&] { return !w.worker_ && w.btnAction->isEnabled(); }, 30000);
     std::printf("run.png %s, question.png %s, details.png %s\n", during ? "written" : "failed",
                 question ? "written" : "failed", details ? "written" : "failed");
     return during && question && details && ended ? 0 : 1;

@@ -11,7 +11,7 @@ namespace lumio::test {
 
 void Select(RunHarness& run, const Selection& selection)
 {
-    TFrmMain& w = run.window.Window();
+    MainWindow& w = run.window.Window();
     w.cmbArea->setCurrentIndex(selection.areaIndex);
     w.cmbAreaClick();
     for (int row : selection.areas)
@@ -24,7 +24,7 @@ void Select(RunHarness& run, const Selection& selection)
     w.chkOpt2->setChecked(selection.oneRowPerPlace);
 }
 
-QString SelectionShown(const TFrmMain& window)
+QString SelectionShown(const MainWindow& window)
 {
     return QStringLiteral("area %1, areas %2, nodes %3, sort %4, PayPay %5, one row %6")
         .arg(window.cmbArea->currentIndex())
@@ -48,7 +48,7 @@ QString OfferText(const QString& output, int pairsDone, int pairsTotal, int rows
 
 bool RunAndCancelAt(RunHarness& run, const QString& name, int holdAt)
 {
-    TFrmMain& w = run.window.Window();
+    MainWindow& w = run.window.Window();
     run.AnswerSaveAs(name);
     run.gate.HoldAtWait(static_cast<int>(run.gate.Waits().size()) + holdAt);
     run.ClickStart();

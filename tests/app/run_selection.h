@@ -23,7 +23,7 @@ struct Selection {
 void Select(RunHarness& run, const Selection& selection);
 
 // What the controls show of the selection, as one line.
-QString SelectionShown(const TFrmMain& window);
+QString SelectionShown(const MainWindow& window);
 
 // The question at start-up that offers to continue the run of the file `output`.
 QString OfferText(const QString& output, int pairsDone, int pairsTotal, int rows);

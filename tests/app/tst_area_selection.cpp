@@ -14,7 +14,7 @@ using namespace lumio::test;
 namespace {
 
 // Picks entry `index` of cmbArea the way a user does with the keyboard.
-void PickArea(TFrmMain& w, int index)
+void PickArea(MainWindow& w, int index)
 {
     w.cmbArea->setFocus();
     if (index == 0) {
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void tokyoShowsItsCitiesAndBack()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         ClickAreaBox(w, 12);
         PickArea(w, 13);
         QCOMPARE(w.cmbArea->currentIndex(), 13);
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void prefectureWithoutCitiesGivesEmptyList()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         PickArea(w, 2);
         QCOMPARE(w.lstArea->count(), 0);
         QCOMPARE(w.lstArea->currentRow(), -1);
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void allBoxFollowsTheList()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QTest::mouseClick(w.chkArea, Qt::LeftButton);
         QCOMPARE(AreaTicks(w), std::string(47, '1'));
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void tickingTheLastCityTicksTheAllBox()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         PickArea(w, 13);
         ClickAreaBox(w, 0);
         ClickAreaBox(w, 2);
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void refillKeepsTheAllBoxUntilTheNextToggle()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QTest::mouseClick(w.chkArea, Qt::LeftButton);
         PickArea(w, 13);
         QVERIFY(w.chkArea->isChecked());
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void clickOnAnEntrysTextTicksNothing()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         const QModelIndex index = w.lstArea->model()->index(3, 0);
         QTest::mouseClick(w.lstArea->viewport(), Qt::LeftButton, {}, TextPoint(w.lstArea, index));
         QCOMPARE(w.lstArea->currentRow(), 3);

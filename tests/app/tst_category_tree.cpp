@@ -18,7 +18,7 @@ private Q_SLOTS:
     void buildsNodesInDisplayOrder()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         const QStringList expected = {QStringLiteral(" ラーメン"), QStringLiteral(" ラーメン"),
                                       QStringLiteral(" つけ麺"),   QStringLiteral(" カフェ"),
                                       QStringLiteral(" 喫茶店"),   QStringLiteral(" コーヒー専門店"),
@@ -28,7 +28,7 @@ private Q_SLOTS:
         QString levels;
         for (int k = 0; k < w.NodeCount(); ++k) {
             QCOMPARE(w.Node(k)->text(0), expected.at(k));
-            levels += QString::number(TFrmMain::NodeLevel(w.Node(k)));
+            levels += QString::number(MainWindow::NodeLevel(w.Node(k)));
         }
         // The middle id of ラーメン comes back after カフェ: a top-level node of its own.
         QCOMPARE(levels, QStringLiteral("011011101"));
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QFETCH(QString, ticks);
         QFETCH(bool, allBox);
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         for (int node : clicks)
             ClickNodeBox(w, node);
         QCOMPARE(QString::fromStdString(NodeTicks(w)), ticks);
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void allBoxTicksAndUnticksEveryNode()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         ClickNodeBox(w, 4);
         QTest::mouseClick(w.chkItem, Qt::LeftButton);
         QCOMPARE(NodeTicks(w), std::string("111111111"));
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void spaceKeyActsOnTheSelectedNodeOnly()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         w.TreeView->setFocus();
         // Node 1 is the small ラーメン under the middle ラーメン: same text, other node.
         w.TreeView->setCurrentItem(w.Node(1));
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void otherKeysChangeNothing()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         w.TreeView->setFocus();
         w.TreeView->setCurrentItem(w.Node(3));
         for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Plus})
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void clicksBesideTheBoxChangeNothing()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QTreeWidget* tree = w.TreeView;
         const QModelIndex middle = tree->indexFromItem(w.Node(3));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, TextPoint(tree, middle));
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void expandAndCollapseButtons()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         w.btnAction->setFocus();
         QTest::mouseClick(w.spbExpand, Qt::LeftButton);
         for (int k : {0, 3, 7})

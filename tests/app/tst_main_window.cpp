@@ -58,7 +58,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         auto* control = w.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void windowFrameAndLabels()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QCOMPARE(w.windowTitle(), QStringLiteral("Lumioマップ情報取得ソフト"));
         QCOMPARE(w.size(), QSize(592, 452));
         QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, rows);
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         auto* combo = w.findChild<QComboBox*>(name);
         QVERIFY(combo);
         combo->showPopup();
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void areaRowsAreSixteenPixelsHigh()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         for (int row : {0, 1, 46})
             QCOMPARE(w.lstArea->visualItemRect(w.lstArea->item(row)).height(), 16);
         QCOMPARE(w.lstArea->visualItemRect(w.lstArea->item(1)).top(), 16);
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void tabKeyFollowsTheLayoutOrder()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QVERIFY(QTest::qWaitForWindowActive(&w, lumio::test::kEventTimeoutMs));
         w.chkArea->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
@@ -169,7 +169,7 @@ private Q_SLOTS:
     void missingDatabaseIsReportedAndEndsWithoutSettings()
     {
         WindowHarness harness(false);
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QVERIFY(!w.bDbExists);
         QCOMPARE(harness.shell.messages.size(), std::size_t(1));
         const MessageBoxRequest& box = harness.shell.messages.front();
@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         WindowHarness harness(false);
         std::ofstream(harness.ProgramDir() / "db" / "lmp_data.db") << "not a database at all";
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QVERIFY(w.bDbExists);
         QCOMPARE(harness.shell.errors.size(), std::size_t(1));
         QVERIFY(!harness.shell.errors.front().isEmpty());

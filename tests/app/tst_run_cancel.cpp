@@ -6,7 +6,7 @@
 #include "run_selection.h"
 
 #include "engine/runjournal.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "tempdir.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServePlaces();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
         run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
@@ -57,13 +57,13 @@ private Q_SLOTS:
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？")});
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断確認"));
-        QCOMPARE(w.iEndCode, 0);
-        QVERIFY(!w.MyThread->Terminated());
+        QCOMPARE(w.endCode, 0);
+        QVERIFY(!w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-        QCOMPARE(w.iEndCode, 2);
-        QVERIFY(w.MyThread->Terminated());
+        QCOMPARE(w.endCode, 2);
+        QVERIFY(w.worker_->Terminated());
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
 
         run.gate.Release();
@@ -80,14 +80,14 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServePlaces();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
         run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
         run.ClickStart();
         run.window.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-        QCOMPARE(w.iEndCode, 2);
+        QCOMPARE(w.endCode, 2);
 
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         w.btnActionClick(); // a start while the old worker still runs
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1)); // only the first question
         QCOMPARE(run.window.shell.saveDialogs.size(), std::size_t(1));
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
-        QVERIFY(w.MyThread);
+        QVERIFY(w.worker_);
         QVERIFY(QFile::exists(path));
 
         run.gate.Release();
@@ -116,7 +116,7 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServePlaces();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         run.AnswerSaveAs(QStringLiteral("out.csv"));
         run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
@@ -127,24 +127,24 @@ private Q_SLOTS:
         QVERIFY(!w.close());
         QCOMPARE(run.window.shell.messages.back().text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("終了確認"));
-        QCOMPARE(w.iEndCode, 0);
-        QVERIFY(!w.MyThread->Terminated());
+        QCOMPARE(w.endCode, 0);
+        QVERIFY(!w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QVERIFY(!w.close());
-        QCOMPARE(w.iEndCode, 6);
-        QVERIFY(w.MyThread->Terminated());
+        QCOMPARE(w.endCode, 6);
+        QVERIFY(w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QVERIFY(!w.close());
-        QCOMPARE(w.iEndCode, 6);
+        QCOMPARE(w.endCode, 6);
         QVERIFY(w.isVisible());
         QCOMPARE(run.window.shell.endRequests, 0);
         QCOMPARE(run.window.ReadSettings(), settingsBefore);
 
         run.gate.Release();
         QTRY_COMPARE_WITH_TIMEOUT(run.window.shell.endRequests, 1, kEventTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MyThread, kEventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.worker_, kEventTimeoutMs);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(3)); // the three closing questions
         QCOMPARE(run.window.shell.sounds, 0);
         const std::string settingsAfter = run.window.ReadSettings();

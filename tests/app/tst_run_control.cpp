@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(bool, middleOnly);
         QFETCH(QString, message);
         RunHarness run;
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         for (int row : areas)
             ClickAreaBox(w, row);
         w.TreeView->expandAll();
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("エラー"));
         QVERIFY(run.window.shell.saveDialogs.empty());
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.service.RequestCount(), std::size_t(0));
     }
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         RunHarness run;
-        TFrmMain& w = run.Start(run.service.Origin(), key.toStdString());
+        MainWindow& w = run.Start(run.service.Origin(), key.toStdString());
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
         WriteFileBytes(path.toStdString(), "kept");
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(run.window.shell.messages.front().text.contains(settingsFile));
         QVERIFY(run.window.shell.saveDialogs.empty());
         QCOMPARE(ReadFileBytes(path.toStdString()), std::string("kept"));
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(int, areaIndex);
         QFETCH(QString, offered);
         RunHarness run;
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         w.cmbArea->setCurrentIndex(areaIndex);
         w.cmbAreaClick();
         run.Tick({0}, {kRamen});
@@ -126,17 +126,17 @@ private Q_SLOTS:
         QCOMPARE(dialog.fileName, offered);
         QCOMPARE(dialog.title, QStringLiteral("取得情報の保存先を指定してください"));
         QCOMPARE(dialog.filter, QStringLiteral("CSVファイル (*.csv)"));
-        QCOMPARE(w.sSavePath, offered);
-        QCOMPARE(w.sItemList, QStringLiteral("1,"));
+        QCOMPARE(w.outputPath, offered);
+        QCOMPARE(w.categoryIndexList, QStringLiteral("1,"));
         QVERIFY(run.window.shell.messages.empty());
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
 
     void clearButtonResetsTheSelection()
     {
         RunHarness run;
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         w.TreeView->expandAll();
         ClickNodeBox(w, kRamen);
         w.cmbArea->setCurrentIndex(13);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         w.chkOpt1->setChecked(true);
         w.chkOpt2->setChecked(true);
         w.SetStatusText(QStringLiteral("前回の状態"));
-        w.sSavePath = QStringLiteral("/kept/path.csv");
+        w.outputPath = QStringLiteral("/kept/path.csv");
 
         run.window.shell.answers = {MsgAnswer::No};
         QTest::mouseClick(w.btnClear, Qt::LeftButton);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(w.TreeView->currentItem(), w.Node(0));
         QCOMPARE(w.lstArea->currentRow(), 0);
         QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.lstArea));
-        QCOMPARE(w.sSavePath, QStringLiteral("/kept/path.csv"));
+        QCOMPARE(w.outputPath, QStringLiteral("/kept/path.csv"));
     }
 };
 

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QFETCH(bool, open);
         RunHarness run;
         run.ServePlaces();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("places.csv"));
         run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
@@ -60,8 +60,8 @@ private Q_SLOTS:
         QVERIFY(run.gate.Holding());
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
         QVERIFY(QApplication::overrideCursor() != nullptr);
-        QCOMPARE(w.iEndCode, 0);
-        QCOMPARE(w.sItemList, QStringLiteral("1,"));
+        QCOMPARE(w.endCode, 0);
+        QCOMPARE(w.categoryIndexList, QStringLiteral("1,"));
         QCOMPARE(w.lblStatus->text(), QStringLiteral("北海道札幌市 - ラーメン : 1/2件 取得中"));
         QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
         QCOMPARE(w.prgBar->value(), 1);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServeNothing();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("empty.csv"));
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY2(run.window.shell.messages.front().detailedText.contains(QStringLiteral("見つかった店舗: 0 件")),
                  qPrintable(run.window.shell.messages.front().detailedText));
         QCOMPARE(run.window.shell.sounds, 0);
-        QCOMPARE(w.iEndCode, 1);
+        QCOMPARE(w.endCode, 1);
         QCOMPARE(CountLines(ReadFileBytes(path.toStdString())), 1); // the header only
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }

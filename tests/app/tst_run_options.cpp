@@ -46,7 +46,7 @@ private Q_SLOTS:
         const std::optional<RunJournal> journal = ReadJournal(path.toStdString());
         QVERIFY(journal);
         QCOMPARE(journal->job.sortIndex, sort);
-        QCOMPARE(journal->job.chkOpt1, payPay);
+        QCOMPARE(journal->job.payPayOnly, payPay);
         QCOMPARE(journal->job.uniqueRows, oneRowPerPlace);
         QCOMPARE(journal->job.shardNumber, 1);
         QCOMPARE(journal->job.shardCount, 1);

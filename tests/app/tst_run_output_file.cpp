@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServeNothing();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         run.AnswerSaveAs(QStringLiteral("list")); // typed without extension
         const std::string saved = run.window.dir.filePath(QStringLiteral("list.csv")).toStdString();
@@ -74,7 +74,7 @@ private Q_SLOTS:
         run.ClickStart();
         QVERIFY(run.WaitForRunEnd());
 
-        QCOMPARE(w.sSavePath, QString::fromStdString(saved));
+        QCOMPARE(w.outputPath, QString::fromStdString(saved));
         const std::string bytes = ReadFileBytes(saved);
         QVERIFY(bytes.find("old contents") == std::string::npos);
         QCOMPARE(CountLines(bytes), 1);
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         RunHarness run;
         run.ServeNothing();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("held.csv"));
         std::filesystem::create_directories(path.toStdString() + "/inside");
@@ -96,7 +96,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。")});
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("エラー"));
         QVERIFY(std::filesystem::is_directory(path.toStdString() + "/inside"));
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.service.RequestCount(), std::size_t(0));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, linkedTo);
         RunHarness run;
         run.ServeNothing();
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kHokkaido}, {kRamen});
         run.AnswerSaveAs(typed);
         const std::filesystem::path file = run.window.dir.filePath(output).toStdString();
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(std::filesystem::is_symlink(file), written != file);
         QVERIFY(!std::filesystem::exists(JournalPathFor(file)));
         // Not started: no worker, no request, and no record for the next start to offer.
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.service.RequestCount(), std::size_t(0));
         QVERIFY(!std::filesystem::exists(LastRunRecordFor(w.SettingsPath())));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));

@@ -82,7 +82,7 @@ private Q_SLOTS:
         // A fresh window whose saved selection is empty: held at the continued run's first wait.
         run.window.shell.answers = {MsgAnswer::Yes};
         run.gate.HoldAtWait(static_cast<int>(run.gate.Waits().size()));
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         QTRY_VERIFY_WITH_TIMEOUT(run.gate.Holding(), kEventTimeoutMs);
 
         QCOMPARE(run.window.shell.messages.size(), messagesBefore + 1);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(offer.icon == MsgIcon::Question);
         QVERIFY(!offer.defaultNo);
         QCOMPARE(SelectionShown(w), chosen);
-        QCOMPARE(w.sSavePath, resumed);
+        QCOMPARE(w.outputPath, resumed);
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
         // The bar starts where the interrupted run ended; the first pair has stepped it.
         QCOMPARE(w.prgBar->maximum(), pairsTotal);

@@ -83,7 +83,7 @@ private Q_SLOTS:
         const std::size_t requestsBefore = run.service.RequestCount();
 
         run.window.shell.answers = {answer};
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.window.shell.onMessage = nullptr;
 
         QStringList shown;
@@ -104,7 +104,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(error) && text.contains(QStringLiteral("stopped.csv")), qPrintable(text));
         }
         QCOMPARE(SelectionShown(w) == chosen, selectionRestored);
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
         QCOMPARE(run.window.shell.saveDialogs.size(), dialogsBefore);
         QCOMPARE(run.service.RequestCount(), requestsBefore);
@@ -118,9 +118,9 @@ private Q_SLOTS:
         // there; after No the runner's --resume can continue it.
         const std::size_t messagesAfter = run.window.shell.messages.size();
         run.window.shell.answers = {MsgAnswer::Yes};
-        TFrmMain& next = run.Start();
+        MainWindow& next = run.Start();
         QCOMPARE(run.window.shell.messages.size(), messagesAfter);
-        QVERIFY(!next.MyThread);
+        QVERIFY(!next.worker_);
         QVERIFY(!std::filesystem::exists(LastRunRecordFor(next.SettingsPath())));
         QCOMPARE(ReadFileBytes(journal), journalBytes);
         if (change.isEmpty())
@@ -139,10 +139,10 @@ private Q_SLOTS:
         const std::size_t messagesBefore = run.window.shell.messages.size();
 
         run.window.shell.answers = {MsgAnswer::Yes};
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
 
         QCOMPARE(run.window.shell.messages.size(), messagesBefore);
-        QVERIFY(!w.MyThread);
+        QVERIFY(!w.worker_);
         // The account of the complete run named no way to continue it.
         const QString details = run.window.shell.messages.back().detailedText;
         QVERIFY2(details.contains(QStringLiteral("complete.csv")), qPrintable(details));

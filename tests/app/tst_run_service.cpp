@@ -28,7 +28,7 @@ void ServeOutageAfterHomePage(RunHarness& run)
     run.service.Serve("/proxy/search", FakeReply::Html(503, "<html>maintenance</html>"));
 }
 
-QColor StatusColour(const TFrmMain& w)
+QColor StatusColour(const MainWindow& w)
 {
     return w.lblStatus->palette().color(QPalette::WindowText);
 }
@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         RunHarness run; // the pauses last as in production
         ServeOutageAfterHomePage(run);
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kTokyo}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("paused.csv"));
         QTest::mouseClick(w.btnAction, Qt::LeftButton); // nothing holds the worker: it pauses
@@ -70,14 +70,14 @@ private Q_SLOTS:
         run.outageMinutes = 1;
         run.instantPauses = true;
         ServeOutageAfterHomePage(run);
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kTokyo}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("outage.csv"));
         run.ClickStart();
         QVERIFY(run.WaitForRunEnd());
 
         QCOMPARE(run.pausedMs.load(), 60L * 1000);
-        QCOMPARE(w.iEndCode, 9);
+        QCOMPARE(w.endCode, 9);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
         const MessageBoxRequest& message = run.window.shell.messages.front();
         QCOMPARE(message.text, QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
@@ -106,7 +106,7 @@ private Q_SLOTS:
         run.service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_two.json")));
         // Place pages without a name (nor an address, so no postal query).
         run.service.ServePrefix("/v3/place/", FakeReply::Text("<html><body></body></html>"));
-        TFrmMain& w = run.Start();
+        MainWindow& w = run.Start();
         run.Tick({kTokyo}, {kRamen, kTsukemen});
         run.AnswerSaveAs(QStringLiteral("nameless.csv"));
         // Waits: the home page, then a search and two place pages per pair. The tenth

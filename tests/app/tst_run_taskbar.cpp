@@ -44,7 +44,7 @@ private Q_SLOTS:
         UpdateRecorder recorder(bus.Address());
         RunHarness run;
         RunSixPairs(run);
-        QVERIFY(run.window.Window().bTaskbar);
+        QVERIFY(run.window.Window().taskbarAvailable);
 
         QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(7), lumio::test::kEventTimeoutMs);
         for (int i = 0; i < 6; ++i) {
@@ -88,7 +88,7 @@ private Q_SLOTS:
                 QStringLiteral("unix:path=%1").arg(dir.filePath(QStringLiteral("no-bus"))).toUtf8());
         RunHarness run;
         RunSixPairs(run);
-        QVERIFY(!run.window.Window().bTaskbar);
+        QVERIFY(!run.window.Window().taskbarAvailable);
     }
 };
 

@@ -52,7 +52,7 @@ private Q_SLOTS:
     void unreachableServiceIsReported()
     {
         RunHarness run;
-        TFrmMain& w = run.Start(FakeService::RefusedOrigin());
+        MainWindow& w = run.Start(FakeService::RefusedOrigin());
         run.Tick({kHokkaido}, {kRamen});
         run.AnswerSaveAs(QStringLiteral("out.csv"));
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY2(run.window.shell.messages.front().detailedText.contains(
                      QStringLiteral("応答のなかったリクエスト: トップページ 1、")),
                  qPrintable(run.window.shell.messages.front().detailedText));
-        QCOMPARE(w.iEndCode, 9);
+        QCOMPARE(w.endCode, 9);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         const std::size_t messagesBefore = run.window.shell.messages.size();
 
         // The service is down: nothing listens where its hosts point.
-        TFrmMain& w = run.Start(FakeService::RefusedOrigin());
+        MainWindow& w = run.Start(FakeService::RefusedOrigin());
         if (!continued) {
             Select(run, selection);
             run.AnswerSaveAs(QStringLiteral("down.csv"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
                                               "\r\n続きは次回の起動時に再開できます。"));
         QCOMPARE(message.caption, QStringLiteral("エラー"));
         QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: ")), qPrintable(message.detailedText));
-        QCOMPARE(w.iEndCode, 9);
+        QCOMPARE(w.endCode, 9);
         QCOMPARE(run.pausedMs.load(), 0L);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
         // The journal stays with the pairs it had, and still fits the file.

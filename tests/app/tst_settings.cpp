@@ -14,7 +14,7 @@ using namespace lumio::test;
 
 namespace {
 
-QString SelectedNodes(const TFrmMain& w)
+QString SelectedNodes(const MainWindow& w)
 {
     QString selected;
     for (int k = 0; k < w.NodeCount(); ++k) {
@@ -24,7 +24,7 @@ QString SelectedNodes(const TFrmMain& w)
     return selected;
 }
 
-QString ExpandedNodes(const TFrmMain& w)
+QString ExpandedNodes(const MainWindow& w)
 {
     QString expanded;
     for (int k = 0; k < w.NodeCount(); ++k) {
@@ -112,7 +112,7 @@ private Q_SLOTS:
         WindowHarness harness;
         if (fileExists)
             harness.WriteSettings(ini.toStdString());
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QVERIFY(harness.shell.errors.empty());
         QCOMPARE(w.cmbArea->currentIndex(), area);
         QCOMPARE(QString::fromStdString(AreaTicks(w)), areaTicks);
@@ -130,7 +130,7 @@ private Q_SLOTS:
     void closingSavesANewFileInOrder()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         w.cmbSort->setCurrentIndex(2);
         QTest::mouseClick(w.chkOpt1, Qt::LeftButton);
         QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         WindowHarness harness;
         {
-            TFrmMain& w = harness.Start();
+            MainWindow& w = harness.Start();
             w.cmbArea->setFocus();
             w.cmbArea->setCurrentIndex(12);
             QTest::keyClick(w.cmbArea, Qt::Key_Down); // 東京都
@@ -160,7 +160,7 @@ private Q_SLOTS:
             QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
             QVERIFY(w.close());
         }
-        TFrmMain& again = harness.Start();
+        MainWindow& again = harness.Start();
         QCOMPARE(again.cmbArea->currentIndex(), 13);
         QCOMPARE(AreaTicks(again), std::string("001"));
         QCOMPARE(again.lstArea->currentRow(), 2);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         WindowHarness harness;
         harness.WriteSettings("; hosts of the services\r\n[Service]\r\nWebHost=example.test\r\n"
                               "PostalHost=postal.example.test:8443\r\n[Config]\r\nSort=1\r\nExtra=kept\r\n");
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         QVERIFY(w.close());
         const std::filesystem::path file = harness.SettingsFile();
         const std::string text = harness.ReadSettings();
@@ -190,7 +190,7 @@ private Q_SLOTS:
     void unwritableFileKeepsTheWindowOpen()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         // A folder where the file should be: refused whoever runs the test.
         std::filesystem::create_directory(harness.SettingsFile());
         QVERIFY(!w.close());
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void missingDbFolderWritesNothing()
     {
         WindowHarness harness;
-        TFrmMain& w = harness.Start();
+        MainWindow& w = harness.Start();
         std::filesystem::remove_all(harness.ProgramDir() / "db");
         QVERIFY(w.close());
         QVERIFY(!std::filesystem::exists(harness.ProgramDir() / "db"));

@@ -50,10 +50,10 @@ std::string WindowHarness::ReadSettings() const
     return text.str();
 }
 
-TFrmMain& WindowHarness::Start(const std::function<void(TFrmMain&)>& prepare)
+MainWindow& WindowHarness::Start(const std::function<void(MainWindow&)>& prepare)
 {
     window_.reset();
-    window_ = std::make_unique<TFrmMain>(shell, ProgramDir());
+    window_ = std::make_unique<MainWindow>(shell, ProgramDir());
     if (prepare)
         prepare(*window_);
     window_->show();
@@ -93,7 +93,7 @@ QPoint TextPoint(QAbstractItemView* view, const QModelIndex& index)
     return QPoint(text.left() + 8, text.center().y());
 }
 
-void ClickNodeBox(TFrmMain& window, int nodeIndex)
+void ClickNodeBox(MainWindow& window, int nodeIndex)
 {
     QTreeWidget* tree = window.TreeView;
     const QModelIndex index = tree->indexFromItem(window.Node(nodeIndex));
@@ -101,7 +101,7 @@ void ClickNodeBox(TFrmMain& window, int nodeIndex)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CheckBoxCenter(tree, index));
 }
 
-void ClickAreaBox(TFrmMain& window, int row)
+void ClickAreaBox(MainWindow& window, int row)
 {
     QListWidget* list = window.lstArea;
     const QModelIndex index = list->model()->index(row, 0);
@@ -109,7 +109,7 @@ void ClickAreaBox(TFrmMain& window, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckBoxCenter(list, index));
 }
 
-std::string NodeTicks(const TFrmMain& window)
+std::string NodeTicks(const MainWindow& window)
 {
     std::string ticks;
     for (int k = 0; k < window.NodeCount(); ++k)
@@ -117,7 +117,7 @@ std::string NodeTicks(const TFrmMain& window)
     return ticks;
 }
 
-std::string AreaTicks(const TFrmMain& window)
+std::string AreaTicks(const MainWindow& window)
 {
     std::string ticks;
     for (int k = 0; k < window.AreaCount(); ++k)

@@ -1,7 +1,7 @@
 // A fresh main window per test, over its own program folder in a temporary directory.
 #pragma once
 
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 #include "fixture_db.h"
 #include "recording_shell.h"
 
@@ -32,14 +32,14 @@ public:
 
     // Creates the window, lets `prepare` set it up, shows it and lets the after-show step
     // run. A window started before goes first.
-    TFrmMain& Start(const std::function<void(TFrmMain&)>& prepare = {});
-    TFrmMain& Window() { return *window_; }
+    MainWindow& Start(const std::function<void(MainWindow&)>& prepare = {});
+    MainWindow& Window() { return *window_; }
 
     QTemporaryDir dir;
     RecordingShell shell;
 
 private:
-    std::unique_ptr<TFrmMain> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 // Where the item view draws the tick box of `index`.
@@ -48,11 +48,11 @@ QPoint CheckBoxCenter(QAbstractItemView* view, const QModelIndex& index);
 QPoint TextPoint(QAbstractItemView* view, const QModelIndex& index);
 
 // Mouse clicks on the tick box of a tree node or an area entry.
-void ClickNodeBox(TFrmMain& window, int nodeIndex);
-void ClickAreaBox(TFrmMain& window, int row);
+void ClickNodeBox(MainWindow& window, int nodeIndex);
+void ClickAreaBox(MainWindow& window, int row);
 
 // Tick states as "1"/"0" strings, in node index or list order.
-std::string NodeTicks(const TFrmMain& window);
-std::string AreaTicks(const TFrmMain& window);
+std::string NodeTicks(const MainWindow& window);
+std::string AreaTicks(const MainWindow& window);
 
 } // namespace lumio::test

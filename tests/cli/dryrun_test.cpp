@@ -28,7 +28,7 @@ TEST_P(DryRunTest, ListsThePairsLeft)
     const DryRunCase& row = GetParam();
     HarvestJob job;
     job.nodeTexts = {" N", " x", " y"};
-    job.sItemList = "1,2,";
+    job.categoryIndexList = "1,2,";
     job.shardNumber = row.shardNumber;
     job.shardCount = row.shardCount;
     const std::vector<std::string> areaLines = {"1,A,0,0", "2,B,0,0", "3,C,0,0"};

@@ -31,7 +31,7 @@ TEST_P(ContinueHint, OnlyWhenTheRunCanBeContinued)
     const HintCase& row = GetParam();
     RunOutcome outcome;
     outcome.outageStopped = row.outageStopped;
-    outcome.iFound = row.outageStopped ? 9 : 0;
+    outcome.result = row.outageStopped ? RunResult::ServiceUnreachable : RunResult::NothingFound;
     outcome.account.output = "/data/out.csv";
     outcome.account.resumable = row.resumable;
     outcome.account.journalUnavailable = row.journalUnavailable;

@@ -1,7 +1,7 @@
 // Whole runs of the worker against the fake map and postal-code services.
 #include "enginetestsupport.h"
 #include "engine/csvwriter.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 
 #include "fakeservice.h"
 #include "tempdir.h"
@@ -29,10 +29,10 @@ protected:
     HarvestJob Job(std::vector<std::string> categories) const
     {
         HarvestJob job;
-        job.sSavePath = dir_ / "out.csv";
+        job.outputPath = dir_ / "out.csv";
         job.nodeTexts = {Sjis(" 麺")};
         for (const std::string& category : categories) {
-            job.sItemList += std::to_string(job.nodeTexts.size()) + ",";
+            job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
             job.nodeTexts.push_back(Sjis(" " + category));
         }
         job.area.ticked = {{0, "unused"}};
@@ -60,9 +60,9 @@ protected:
 
     RunOutcome Run(const HarvestJob& job, RecordingWindow& window)
     {
-        TMyThread worker(job, window, services_.deps);
+        HarvestWorker worker(job, window, services_.deps);
         worker.Execute();
-        EXPECT_FALSE(worker.bRunning.load());
+        EXPECT_FALSE(worker.runActive.load());
         EXPECT_EQ(window.outcomes.size(), 1u);
         return window.outcomes.empty() ? RunOutcome{} : window.outcomes.back();
     }
@@ -90,7 +90,7 @@ TEST_F(HarvestJobTest, RequestSequenceUrlsWaitsAndSteps)
     window.areaLines = {AreaLine("1101", "北海道札幌市中央区"), AreaLine("1102", "北海道札幌市北区"),
                         AreaLine("13101", "東京都千代田区")};
     HarvestJob job = Job({"ラーメン", "うどん", "そば"});
-    job.chkOpt1 = true;
+    job.payPayOnly = true;
     job.sortIndex = 3;
 
     const RunOutcome outcome = Run(job, window);
@@ -124,7 +124,7 @@ TEST_F(HarvestJobTest, RequestSequenceUrlsWaitsAndSteps)
     EXPECT_EQ(window.calls[3], "status 北海道札幌市中央区 - ラーメン : 0/0件 取得中");
     EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "step"), 9);
     EXPECT_EQ(window.calls.back(), "done");
-    EXPECT_EQ(outcome.iFound, 0);
+    EXPECT_EQ(outcome.result, RunResult::NothingFound);
     EXPECT_EQ(Csv(), std::string(CsvHeaderLine()) + "\r\n");
 }
 
@@ -167,7 +167,7 @@ TEST_F(HarvestJobTest, SmallRunWritesTheExpectedCsvBytes)
     for (std::size_t at; (at = expected.find("{ORIGIN}")) != std::string::npos;)
         expected.replace(at, 8, service_.Origin());
     EXPECT_EQ(Csv(), expected);
-    EXPECT_EQ(outcome.iFound, 1);
+    EXPECT_EQ(outcome.result, RunResult::RowsWritten);
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_EQ(outcome.failure, RunFailure::None);
     EXPECT_EQ(window.Statuses(), (std::vector<std::string>{"東京都千代田区 - ラーメン : 1/2件 取得中",
@@ -186,7 +186,7 @@ TEST_F(HarvestJobTest, StopDuringTheThirdPairKeepsAWellFormedCsv)
     // Every pair lists the same two places: the stop must meet a detail page being fetched,
     // not one this run has read already.
     services_.deps.reuseFetched = false;
-    TMyThread worker(Job({"ラーメン", "うどん"}), window, services_.deps);
+    HarvestWorker worker(Job({"ラーメン", "うどん"}), window, services_.deps);
     int statuses = 0;
     // The first place of the third pair: the user confirms the cancel.
     window.onStatus = [&](const std::string&) {
@@ -228,7 +228,7 @@ TEST_F(HarvestJobTest, StopDuringTheSearchDownloadShowsTheCountSoFar)
     service_.Serve("/", FakeReply::Text(Fixture("home.html")));
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
-    TMyThread worker(Job({"ラーメン", "うどん"}), window, services_.deps);
+    HarvestWorker worker(Job({"ラーメン", "うどん"}), window, services_.deps);
     // The user cancels while the search is on its way; the reply's first token is no "gid".
     service_.Handle("/proxy/search", [&worker](const test::RecordedRequest&) {
         worker.Terminate();
@@ -251,7 +251,7 @@ TEST_F(HarvestJobTest, UnreachableServiceEndsWithNine)
 
     const RunOutcome outcome = Run(Job({"ラーメン"}), window);
 
-    EXPECT_EQ(outcome.iFound, 9);
+    EXPECT_EQ(outcome.result, RunResult::ServiceUnreachable);
     EXPECT_EQ(outcome.failure, RunFailure::None);
     EXPECT_EQ(Csv(), std::string(CsvHeaderLine()) + "\r\n");
     // The run ends at its first request without an answer: no pair passes unanswered.
@@ -293,7 +293,7 @@ TEST_F(HarvestJobTest, OutputThatCannotBeCreatedStillEndsTheRun)
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
     HarvestJob job = Job({"ラーメン"});
-    job.sSavePath = dir_ / "missing" / "out.csv";
+    job.outputPath = dir_ / "missing" / "out.csv";
 
     const RunOutcome outcome = Run(job, window);
 
@@ -301,7 +301,7 @@ TEST_F(HarvestJobTest, OutputThatCannotBeCreatedStillEndsTheRun)
     EXPECT_NE(outcome.failureMessage.find((dir_ / "missing" / "out.csv").string()), std::string::npos);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"done"}));
     EXPECT_EQ(service_.RequestCount(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(job.sSavePath));
+    EXPECT_FALSE(std::filesystem::exists(job.outputPath));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "tmp.dat"));
 }
 
@@ -310,13 +310,13 @@ TEST_F(HarvestJobTest, FullDiskIsAFailureNotASuccess)
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
     HarvestJob job = Job({"ラーメン"});
-    job.sSavePath = "/dev/full";
+    job.outputPath = "/dev/full";
 
     const RunOutcome outcome = Run(job, window);
 
     EXPECT_EQ(outcome.failure, RunFailure::OutputWriteFailed);
     EXPECT_NE(outcome.failureMessage.find("/dev/full"), std::string::npos);
-    EXPECT_EQ(outcome.iFound, 0);
+    EXPECT_EQ(outcome.result, RunResult::NothingFound);
     EXPECT_EQ(service_.RequestCount(), 0u);
 }
 
@@ -342,7 +342,7 @@ TEST_F(HarvestJobTest, TwoRunsInARowStartClean)
     RecordingWindow first;
     first.areaLines = areaLines;
     {
-        TMyThread worker(job, first, services_.deps);
+        HarvestWorker worker(job, first, services_.deps);
         worker.Start();
         worker.Join();
     }
@@ -359,7 +359,7 @@ TEST_F(HarvestJobTest, TwoRunsInARowStartClean)
     EXPECT_EQ(RequestedPaths().front(), "/");
     EXPECT_EQ(Csv(), firstCsv);
     EXPECT_EQ(second.calls, first.calls);
-    EXPECT_EQ(outcome.iFound, 1);
+    EXPECT_EQ(outcome.result, RunResult::RowsWritten);
 }
 
 TEST_F(HarvestJobTest, MalformedCategoryEntriesAndAreaLinesAreSkipped)
@@ -369,7 +369,7 @@ TEST_F(HarvestJobTest, MalformedCategoryEntriesAndAreaLinesAreSkipped)
     RecordingWindow window;
     window.areaLines = {"13101," + Sjis("東京都千代田区") + ",35.0,", AreaLine("13102", "東京都中央区")};
     HarvestJob job = Job({"ラーメン"});
-    job.sItemList = "x,1,99,";
+    job.categoryIndexList = "x,1,99,";
 
     Run(job, window);
 

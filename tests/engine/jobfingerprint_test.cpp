@@ -18,8 +18,8 @@ using test::Sjis;
 HarvestJob SampleJob()
 {
     HarvestJob job;
-    job.sSavePath = "/tmp/out.csv";
-    job.sItemList = "1,2,";
+    job.outputPath = "/tmp/out.csv";
+    job.categoryIndexList = "1,2,";
     job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), Sjis(" うどん")};
     job.sortIndex = 1;
     job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
@@ -57,16 +57,16 @@ TEST_P(JobFingerprintTest, FollowsTheWalkNotThePart)
 INSTANTIATE_TEST_SUITE_P(
     Table, JobFingerprintTest,
     testing::Values(
-        FingerprintCase{"PayPay", [](HarvestJob& j, auto&) { j.chkOpt1 = true; }, false},
+        FingerprintCase{"PayPay", [](HarvestJob& j, auto&) { j.payPayOnly = true; }, false},
         FingerprintCase{"Order", [](HarvestJob& j, auto&) { j.sortIndex = 2; }, false},
         FingerprintCase{"NoOrder", [](HarvestJob& j, auto&) { j.sortIndex = -1; }, false},
         FingerprintCase{"OneRowPerPlace", [](HarvestJob& j, auto&) { j.uniqueRows = true; }, false},
-        FingerprintCase{"Combo", [](HarvestJob& j, auto&) { j.area.cmbAreaIndex = 0; }, false},
+        FingerprintCase{"Combo", [](HarvestJob& j, auto&) { j.area.prefectureIndex = 0; }, false},
         FingerprintCase{"Prefecture", [](HarvestJob& j, auto&) { j.area.prefectureName = Sjis("大阪府"); }, false},
         FingerprintCase{"TickedPosition", [](HarvestJob& j, auto&) { j.area.ticked[1].position = 5; }, false},
         FingerprintCase{"TickedText", [](HarvestJob& j, auto&) { j.area.ticked[1].text = Sjis("中央区"); }, false},
         FingerprintCase{"OneTickLess", [](HarvestJob& j, auto&) { j.area.ticked.pop_back(); }, false},
-        FingerprintCase{"Categories", [](HarvestJob& j, auto&) { j.sItemList = "1,"; }, false},
+        FingerprintCase{"Categories", [](HarvestJob& j, auto&) { j.categoryIndexList = "1,"; }, false},
         FingerprintCase{"NodeText", [](HarvestJob& j, auto&) { j.nodeTexts[2] = Sjis(" そば"); }, false},
         // Fields that run into each other must not read as the same job.
         FingerprintCase{"TextsJoinedOtherwise",
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         FingerprintCase{"AreaLine", [](HarvestJob&, auto& a) { a[1] = "104,x,35.69,139.70"; }, false},
         FingerprintCase{"AreaLineMore", [](HarvestJob&, auto& a) { a.push_back("105,y,1,2"); }, false},
         FingerprintCase{"Part", [](HarvestJob& j, auto&) { j.shardNumber = 2, j.shardCount = 3; }, true},
-        FingerprintCase{"OutputFile", [](HarvestJob& j, auto&) { j.sSavePath = "/elsewhere/part2.csv"; }, true},
+        FingerprintCase{"OutputFile", [](HarvestJob& j, auto&) { j.outputPath = "/elsewhere/part2.csv"; }, true},
         FingerprintCase{"Continued", [](HarvestJob& j, auto& a) { j.resume = ResumePoint{a, {}}; }, true}),
     test::CaseName());
 

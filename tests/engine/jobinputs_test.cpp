@@ -106,7 +106,7 @@ TEST(AreaLines, CityModeUsesTrimmedNamesAndThePrefectureText)
     FakeRefDatabase database;
     database.rows = {{"13", "104", "", Sjis("新宿区"), "35.69", "139.70"}};
     AreaSelection selection;
-    selection.cmbAreaIndex = 13;
+    selection.prefectureIndex = 13;
     selection.prefectureName = Sjis(" 東京都 ");
     selection.ticked = {{3, Sjis(" 新宿区 ")}, {12, Sjis("渋谷区")}};
     const std::vector<std::string> lines = BuildAreaLines(selection, database);

@@ -13,7 +13,7 @@ HarvestJob JobWithItems(std::string items)
 {
     HarvestJob job;
     job.nodeTexts = {" A", " ramen", " sushi", " cafe"};
-    job.sItemList = std::move(items);
+    job.categoryIndexList = std::move(items);
     return job;
 }
 

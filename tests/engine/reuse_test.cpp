@@ -1,7 +1,7 @@
 // Places that recur within a run: their pages and postal answers are read once, the file
 // is the same byte for byte as without reuse; one row per place on request.
 #include "engine/resumejob.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "enginetestsupport.h"
 
 #include "casename.h"
@@ -116,10 +116,10 @@ protected:
     static HarvestJob Job(const std::filesystem::path& output, const std::vector<std::string>& categories)
     {
         HarvestJob job;
-        job.sSavePath = output;
+        job.outputPath = output;
         job.nodeTexts = {Sjis(" 麺")};
         for (const std::string& category : categories) {
-            job.sItemList += std::to_string(job.nodeTexts.size()) + ",";
+            job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
             job.nodeTexts.push_back(Sjis(" " + category));
         }
         job.area.ticked = {{0, "unused"}};
@@ -139,7 +139,7 @@ protected:
             window.areaLines.push_back(AreaLine(std::to_string(13101 + k), row.cities[k]));
         HarvestJob job = Job(dir / "out.csv", row.categories);
         job.uniqueRows = uniqueRows;
-        TMyThread worker(job, window, services.deps);
+        HarvestWorker worker(job, window, services.deps);
         worker.Execute();
         Run run;
         // The origin differs between the services; the files are compared without it.
@@ -216,22 +216,22 @@ TEST(UniqueRowsResumed, NoPlaceIsWrittenTwice)
     ServeTwoPlaces(service);
     const std::vector<std::string> areaLines = {AreaLine("13101", "東京都千代田区"), AreaLine("13102", "東京都中央区")};
     HarvestJob job;
-    job.sSavePath = dir / "out.csv";
+    job.outputPath = dir / "out.csv";
     job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン")};
-    job.sItemList = "1,";
+    job.categoryIndexList = "1,";
     job.area.ticked = {{0, "unused"}};
     job.uniqueRows = true;
     test::TestServices services = test::MakeTestServices(service.Origin(), dir / "tmp.dat");
 
     RecordingWindow whole;
     whole.areaLines = areaLines;
-    TMyThread(job, whole, services.deps).Execute();
+    HarvestWorker(job, whole, services.deps).Execute();
     const std::string expected = test::ReadFileBytes(dir / "out.csv");
 
     // Stopped at the second pair's first listing: the first pair's rows are in the file.
     RecordingWindow stopped;
     stopped.areaLines = areaLines;
-    TMyThread first(job, stopped, services.deps);
+    HarvestWorker first(job, stopped, services.deps);
     stopped.onStatus = [&](const std::string& caption) {
         if (caption.starts_with("東京都中央区"))
             first.Terminate();
@@ -243,7 +243,7 @@ TEST(UniqueRowsResumed, NoPlaceIsWrittenTwice)
     service.ClearRequests();
 
     RecordingWindow resumed;
-    TMyThread(JobToContinue(*journal), resumed, services.deps).Execute();
+    HarvestWorker(JobToContinue(*journal), resumed, services.deps).Execute();
 
     EXPECT_EQ(test::ReadFileBytes(dir / "out.csv"), expected);
     EXPECT_EQ(service.RequestsTo("/v3/place/").size(), 0u);

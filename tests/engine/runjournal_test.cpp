@@ -22,10 +22,10 @@ using test::WriteFileBytes;
 HarvestJob SampleJob(const std::filesystem::path& output)
 {
     HarvestJob job;
-    job.sSavePath = output;
-    job.sItemList = "1,2,";
+    job.outputPath = output;
+    job.categoryIndexList = "1,2,";
     job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), "", Sjis(" そば\"x y")};
-    job.chkOpt1 = true;
+    job.payPayOnly = true;
     job.sortIndex = 2;
     job.uniqueRows = true;
     job.shardNumber = 2;
@@ -70,15 +70,15 @@ TEST_F(RunJournalTest, ReadsBackWhatWasWritten)
     ASSERT_TRUE(journal);
     const HarvestJob expected = SampleJob(Output());
     EXPECT_EQ(journal->programVersion, ProgramVersion());
-    EXPECT_EQ(journal->job.sSavePath, Output());
-    EXPECT_EQ(journal->job.sItemList, expected.sItemList);
+    EXPECT_EQ(journal->job.outputPath, Output());
+    EXPECT_EQ(journal->job.categoryIndexList, expected.categoryIndexList);
     EXPECT_EQ(journal->job.nodeTexts, expected.nodeTexts);
-    EXPECT_EQ(journal->job.chkOpt1, expected.chkOpt1);
+    EXPECT_EQ(journal->job.payPayOnly, expected.payPayOnly);
     EXPECT_EQ(journal->job.sortIndex, expected.sortIndex);
     EXPECT_EQ(journal->job.uniqueRows, expected.uniqueRows);
     EXPECT_EQ(journal->job.shardNumber, expected.shardNumber);
     EXPECT_EQ(journal->job.shardCount, expected.shardCount);
-    EXPECT_EQ(journal->job.area.cmbAreaIndex, expected.area.cmbAreaIndex);
+    EXPECT_EQ(journal->job.area.prefectureIndex, expected.area.prefectureIndex);
     EXPECT_EQ(journal->job.area.prefectureName, expected.area.prefectureName);
     ASSERT_EQ(journal->job.area.ticked.size(), 2u);
     EXPECT_EQ(journal->job.area.ticked[1].position, 4);

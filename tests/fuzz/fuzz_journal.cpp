@@ -19,9 +19,9 @@ bool SameJob(const lumio::HarvestJob& a, const lumio::HarvestJob& b)
         if (a.area.ticked[k].position != b.area.ticked[k].position || a.area.ticked[k].text != b.area.ticked[k].text)
             return false;
     }
-    return a.sItemList == b.sItemList && a.nodeTexts == b.nodeTexts && a.chkOpt1 == b.chkOpt1
+    return a.categoryIndexList == b.categoryIndexList && a.nodeTexts == b.nodeTexts && a.payPayOnly == b.payPayOnly
         && a.sortIndex == b.sortIndex && a.uniqueRows == b.uniqueRows && a.shardNumber == b.shardNumber
-        && a.shardCount == b.shardCount && a.area.cmbAreaIndex == b.area.cmbAreaIndex
+        && a.shardCount == b.shardCount && a.area.prefectureIndex == b.area.prefectureIndex
         && a.area.prefectureName == b.area.prefectureName;
 }
 

@@ -197,7 +197,7 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
         // The run's very first request got no answer: the run ends there, with no pair
         // recorded as ended, to be continued once the service answers.
         EXPECT_TRUE(result.csv.rows.empty());
-        EXPECT_EQ(result.outcomes[0].iFound, 9);
+        EXPECT_EQ(result.outcomes[0].result, RunResult::ServiceUnreachable);
         EXPECT_TRUE(result.outcomes[0].outageStopped);
         EXPECT_TRUE(result.outcomes[0].account.resumable);
         EXPECT_EQ(result.outcomes[0].account.pairsDone, 0);
@@ -205,7 +205,7 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
         return;
     }
     ExpectSameRows(result.csv.rows, expected, service_.Origin());
-    EXPECT_EQ(result.outcomes[0].iFound, 1);
+    EXPECT_EQ(result.outcomes[0].result, RunResult::RowsWritten);
     const std::vector<std::string> searches = SearchTargets();
     ASSERT_EQ(searches.size(), 2u);
     if (row.target == Target::HomePage) {
@@ -257,7 +257,7 @@ struct RefusedCase {
     bool web;
     bool place;
     bool postal;
-    int iFound;
+    RunResult result;
     int rows;
 };
 
@@ -278,7 +278,7 @@ TEST_P(RefusedService, OutcomeAndRows)
     const WholeRunResult result = Run(origins);
 
     ASSERT_EQ(result.outcomes.size(), 1u);
-    EXPECT_EQ(result.outcomes[0].iFound, row.iFound);
+    EXPECT_EQ(result.outcomes[0].result, row.result);
     ASSERT_EQ(result.csv.rows.size(), static_cast<std::size_t>(row.rows));
     std::vector<ExpectedPlace> expected = site_.Places();
     expected.resize(static_cast<std::size_t>(row.rows));
@@ -294,10 +294,10 @@ TEST_P(RefusedService, OutcomeAndRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, RefusedService,
-                         testing::Values(RefusedCase{"Everything", true, true, true, 9, 0},
-                                         RefusedCase{"MapWebHost", true, false, false, 9, 0},
-                                         RefusedCase{"PlaceDetailHost", false, true, false, 1, 4},
-                                         RefusedCase{"PostalHost", false, false, true, 1, 4}),
+                         testing::Values(RefusedCase{"Everything", true, true, true, RunResult::ServiceUnreachable, 0},
+                                         RefusedCase{"MapWebHost", true, false, false, RunResult::ServiceUnreachable, 0},
+                                         RefusedCase{"PlaceDetailHost", false, true, false, RunResult::RowsWritten, 4},
+                                         RefusedCase{"PostalHost", false, false, true, RunResult::RowsWritten, 4}),
                          test::CaseName());
 
 TEST_F(NetworkFaultRun, EverySearchAnErrorPageIsNothingFound)
@@ -308,7 +308,7 @@ TEST_F(NetworkFaultRun, EverySearchAnErrorPageIsNothingFound)
     const WholeRunResult result = Run();
 
     ASSERT_EQ(result.outcomes.size(), 1u);
-    EXPECT_EQ(result.outcomes[0].iFound, 0);
+    EXPECT_EQ(result.outcomes[0].result, RunResult::NothingFound);
     EXPECT_TRUE(result.csv.rows.empty());
     EXPECT_EQ(service_.RequestsTo("/v3/place/").size(), 0u);
 }

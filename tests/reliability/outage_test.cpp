@@ -126,7 +126,7 @@ TEST_F(OutageRun, PausesAndAsksAgainUntilTheServiceIsBack)
     EXPECT_EQ(account.requests.placeDetail, plain.outcomes[0].account.requests.placeDetail + 4);
     EXPECT_EQ(account.unanswered.Total(), 0);
     EXPECT_TRUE(account.complete);
-    EXPECT_EQ(result.outcomes[0].iFound, 1);
+    EXPECT_EQ(result.outcomes[0].result, RunResult::RowsWritten);
     const std::vector<std::string>& statuses = result.statuses;
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "接続できません。10 秒後に再試行します（1 回目）"),
               statuses.end());
@@ -143,7 +143,7 @@ TEST_F(OutageRun, LongerThanTheBudgetStopsToBeContinued)
 
     ASSERT_EQ(cut.outcomes.size(), 1u);
     EXPECT_TRUE(cut.outcomes[0].outageStopped);
-    EXPECT_EQ(cut.outcomes[0].iFound, 9);
+    EXPECT_EQ(cut.outcomes[0].result, RunResult::ServiceUnreachable);
     EXPECT_EQ(cut.outcomes[0].account.pausedSeconds, 120);
     EXPECT_TRUE(cut.outcomes[0].account.resumable);
     ASSERT_TRUE(std::filesystem::exists(JournalPathFor(Output())));
@@ -166,7 +166,7 @@ TEST_F(OutageRun, NoPauseBeforeTheFirstAnswer)
     services.deps.outageBudgetSeconds = 1800;
     const WholeRunResult result = test::RunWhole(site_.Job(Output()), site_.AreaLines(), services.deps);
     ASSERT_EQ(result.outcomes.size(), 1u);
-    EXPECT_EQ(result.outcomes[0].iFound, 9);
+    EXPECT_EQ(result.outcomes[0].result, RunResult::ServiceUnreachable);
     // The run ends at its first unanswered request, to be continued later.
     EXPECT_TRUE(result.outcomes[0].outageStopped);
     EXPECT_EQ(result.requests, 1u);

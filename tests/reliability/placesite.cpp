@@ -85,10 +85,10 @@ void PlaceSite::Install(FakeService& service)
 HarvestJob PlaceSite::Job(const std::filesystem::path& output) const
 {
     HarvestJob job;
-    job.sSavePath = output;
+    job.outputPath = output;
     job.nodeTexts.push_back(Sjis(" 麺"));
     for (int category = 0; category < shape_.categories; ++category) {
-        job.sItemList += std::to_string(job.nodeTexts.size()) + ",";
+        job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
         job.nodeTexts.push_back(Sjis(" ラーメン") + std::string(kCategoryMark) + Letters(category));
     }
     job.area.ticked = {{0, "unused: the test window gives the area lines"}};

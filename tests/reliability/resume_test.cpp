@@ -213,7 +213,7 @@ TEST_F(ResumeRun, NothingLeftToWalkEndsWithTheWholeFile)
     const WholeRunResult resumed = Resume();
 
     ASSERT_EQ(resumed.outcomes.size(), 1u);
-    EXPECT_EQ(resumed.outcomes[0].iFound, 1);
+    EXPECT_EQ(resumed.outcomes[0].result, RunResult::RowsWritten);
     EXPECT_TRUE(resumed.outcomes[0].account.complete);
     EXPECT_EQ(resumed.requests, 0u);
     EXPECT_EQ(resumed.csvBytes, file);

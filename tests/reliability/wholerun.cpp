@@ -1,6 +1,6 @@
 #include "wholerun.h"
 
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "runwindow.h"
 #include "tempdir.h"
 
@@ -14,7 +14,7 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
 {
     RunWindow window(areaLines);
     // The worker is made after the hooks that stop it, so they reach it through this.
-    auto worker = std::make_shared<std::atomic<TMyThread*>>(nullptr);
+    auto worker = std::make_shared<std::atomic<HarvestWorker*>>(nullptr);
     auto requests = std::make_shared<std::atomic<std::size_t>>(0);
     const DownloadFn download = deps.download;
     deps.download = [=](const std::string& url, const std::filesystem::path& file) {
@@ -31,7 +31,7 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
         };
     }
     {
-        TMyThread thread(job, window, deps);
+        HarvestWorker thread(job, window, deps);
         worker->store(&thread);
         thread.Start();
         thread.Join();
@@ -41,8 +41,8 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
     result.calls = window.Calls();
     result.statuses = window.Statuses();
     // Only a regular file is read back: a device such as /dev/full never ends.
-    if (std::filesystem::is_regular_file(job.sSavePath)) {
-        result.csvBytes = ReadFileBytes(job.sSavePath);
+    if (std::filesystem::is_regular_file(job.outputPath)) {
+        result.csvBytes = ReadFileBytes(job.outputPath);
         result.csvFault = CheckCsvFile(result.csvBytes, result.csv);
     } else {
         result.csvFault = "the output is not a regular file";

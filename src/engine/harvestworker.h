@@ -10,15 +10,15 @@
 
 namespace lumio {
 
-class TMyThread {
+class HarvestWorker {
 public:
     // Keeps a reference to `window`, which must outlive the worker.
-    TMyThread(HarvestJob job, HarvestWindow& window, EngineDeps deps);
+    HarvestWorker(HarvestJob job, HarvestWindow& window, EngineDeps deps);
     // Asks a running worker to stop and joins it. Never call from inside NotifyDone.
-    ~TMyThread();
+    ~HarvestWorker();
 
-    TMyThread(const TMyThread&) = delete;
-    TMyThread& operator=(const TMyThread&) = delete;
+    HarvestWorker(const HarvestWorker&) = delete;
+    HarvestWorker& operator=(const HarvestWorker&) = delete;
 
     // Starts the thread body on a new thread. Call at most once.
     void Start();
@@ -31,10 +31,10 @@ public:
     void Join();
 
     // True from the first step of the thread body until just before NotifyDone.
-    std::atomic<bool> bRunning{false};
-    // 0 at the start; 1 once a row has been written; 9 at the end of a run whose
-    // requests all failed to reach the server.
-    std::atomic<int> iFound{0};
+    std::atomic<bool> runActive{false};
+    // NothingFound at the start, RowsWritten once a row is in the file, ServiceUnreachable
+    // at the end of a run that could not reach the service.
+    std::atomic<RunResult> result{RunResult::NothingFound};
 
 private:
     HarvestJob job_;

@@ -1,9 +1,9 @@
 // Start-up (creation, the database check after the window is shown) and closing.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 #include "platform/taskbar.h"
 #include "refdb/refdb.h"
 
@@ -16,9 +16,9 @@
 
 namespace lumio {
 
-TFrmMain* FrmMain = nullptr;
+MainWindow* FrmMain = nullptr;
 
-TFrmMain::TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent)
+MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent)
     : QWidget(parent), shell_(shell), programDir_(std::move(programDir)),
       paths_(AppPathsFor(programDir_))
 {
@@ -28,14 +28,14 @@ TFrmMain::TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidge
     FormCreate();
 }
 
-TFrmMain::~TFrmMain()
+MainWindow::~MainWindow()
 {
     AbandonWorker();
 }
 
-void TFrmMain::FormCreate()
+void MainWindow::FormCreate()
 {
-    bTaskbar = InitializeTaskbarAPI();
+    taskbarAvailable = InitializeTaskbarAPI();
     std::error_code ec;
     bDbExists = std::filesystem::is_regular_file(paths_.databaseFile, ec);
     if (!bDbExists)
@@ -45,14 +45,14 @@ void TFrmMain::FormCreate()
     RunHandler([this] { LoadCategoryTree(); });
 }
 
-RefDatabase& TFrmMain::Database()
+RefDatabase& MainWindow::Database()
 {
     if (!database_)
         database_ = RefDatabase::Open(paths_.databaseFile);
     return *database_;
 }
 
-bool TFrmMain::RunHandler(const std::function<void()>& handler)
+bool MainWindow::RunHandler(const std::function<void()>& handler)
 {
     try {
         handler();
@@ -65,7 +65,7 @@ bool TFrmMain::RunHandler(const std::function<void()>& handler)
     return false;
 }
 
-void TFrmMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // FormShow: the database check waits until the window is on screen.
@@ -75,7 +75,7 @@ void TFrmMain::showEvent(QShowEvent* event)
     }
 }
 
-void TFrmMain::customEvent(QEvent* event)
+void MainWindow::customEvent(QEvent* event)
 {
     if (event->type() == WM_AFTERSHOW) {
         WMAfterShow();
@@ -84,7 +84,7 @@ void TFrmMain::customEvent(QEvent* event)
     QWidget::customEvent(event);
 }
 
-void TFrmMain::WMAfterShow()
+void MainWindow::WMAfterShow()
 {
     if (bDbExists) {
         RunHandler([this] { LoadSettings(); });
@@ -96,13 +96,13 @@ void TFrmMain::WMAfterShow()
     EndApplication();
 }
 
-void TFrmMain::EndApplication()
+void MainWindow::EndApplication()
 {
     ending_ = true;
     shell_.EndApplication();
 }
 
-bool TFrmMain::FormCloseQuery()
+bool MainWindow::FormCloseQuery()
 {
     if (ending_)
         return true;
@@ -119,12 +119,12 @@ bool TFrmMain::FormCloseQuery()
         // The run ended while the question was open: close as from an idle window.
         return RunHandler([this] { SaveSettings(); });
     }
-    iEndCode = iEndCode == 5 ? 6 : 5;
+    endCode = endCode == 5 ? 6 : 5;
     btnCancel->click();
     return false; // the run's end closes the application
 }
 
-void TFrmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (FormCloseQuery())
         event->accept();

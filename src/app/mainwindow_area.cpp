@@ -1,5 +1,5 @@
 // The area list: prefectures or the cities of one prefecture, and the "all areas" box.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "common/codepage.h"
 #include "refdb/refdb.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr int kAreaRowHeight = 16;
 }
 
-void TFrmMain::AppendAreaItem(const QString& name)
+void MainWindow::AppendAreaItem(const QString& name)
 {
     auto* item = new QListWidgetItem(name, lstArea);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -22,7 +22,7 @@ void TFrmMain::AppendAreaItem(const QString& name)
     item->setSizeHint(QSize(0, kAreaRowHeight));
 }
 
-void TFrmMain::LoadAreaItems()
+void MainWindow::LoadAreaItems()
 {
     const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
     const int areaIndex = cmbArea->currentIndex();
@@ -38,7 +38,7 @@ void TFrmMain::LoadAreaItems()
         AppendAreaItem(QString::fromUtf8(ToUTF8(name)));
 }
 
-void TFrmMain::cmbAreaClick()
+void MainWindow::cmbAreaClick()
 {
     LoadAreaItems();
     if (lstArea->count() > 0) {
@@ -47,14 +47,14 @@ void TFrmMain::cmbAreaClick()
     }
 }
 
-void TFrmMain::chkAreaClick()
+void MainWindow::chkAreaClick()
 {
     const bool ticked = chkArea->isChecked();
     for (int row = 0; row < lstArea->count(); ++row)
         SetAreaChecked(row, ticked);
 }
 
-void TFrmMain::lstAreaClickCheck()
+void MainWindow::lstAreaClickCheck()
 {
     // setChecked does not run chkAreaClick, which only answers the user's clicks.
     if (chkArea->isChecked()) {
@@ -73,24 +73,24 @@ void TFrmMain::lstAreaClickCheck()
     chkArea->setChecked(true);
 }
 
-void TFrmMain::AreaItemToggled(QListWidgetItem* /*item*/)
+void MainWindow::AreaItemToggled(QListWidgetItem* /*item*/)
 {
     if (programTicking_ > 0)
         return;
     lstAreaClickCheck();
 }
 
-int TFrmMain::AreaCount() const
+int MainWindow::AreaCount() const
 {
     return lstArea->count();
 }
 
-bool TFrmMain::IsAreaChecked(int row) const
+bool MainWindow::IsAreaChecked(int row) const
 {
     return lstArea->item(row)->checkState() != Qt::Unchecked;
 }
 
-void TFrmMain::SetAreaChecked(int row, bool ticked)
+void MainWindow::SetAreaChecked(int row, bool ticked)
 {
     const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
     lstArea->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);

@@ -1,6 +1,6 @@
 // The category tree: building it, tick states, propagation between middle and small
 // categories, the "all categories" box and the expand/collapse buttons.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "common/codepage.h"
 #include "engine/categorynodes.h"
@@ -13,7 +13,7 @@
 
 namespace lumio {
 
-void TFrmMain::LoadCategoryTree()
+void MainWindow::LoadCategoryTree()
 {
     const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
     TreeView->clear();
@@ -35,23 +35,23 @@ void TFrmMain::LoadCategoryTree()
     TreeView->setUpdatesEnabled(true);
 }
 
-int TFrmMain::NodeLevel(const QTreeWidgetItem* node)
+int MainWindow::NodeLevel(const QTreeWidgetItem* node)
 {
     return node->parent() ? 1 : 0;
 }
 
-bool TFrmMain::GetNodeChecked(const QTreeWidgetItem* node) const
+bool MainWindow::GetNodeChecked(const QTreeWidgetItem* node) const
 {
     return node->checkState(0) != Qt::Unchecked;
 }
 
-void TFrmMain::SetNodeChecked(QTreeWidgetItem* node, bool ticked)
+void MainWindow::SetNodeChecked(QTreeWidgetItem* node, bool ticked)
 {
     const QScopedValueRollback guard(programTicking_, programTicking_ + 1);
     node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TFrmMain::CheckParents(QTreeWidgetItem* node, bool ticked)
+void MainWindow::CheckParents(QTreeWidgetItem* node, bool ticked)
 {
     QTreeWidgetItem* parent = node->parent();
     if (!parent)
@@ -66,7 +66,7 @@ void TFrmMain::CheckParents(QTreeWidgetItem* node, bool ticked)
     CheckParents(parent, ticked);
 }
 
-void TFrmMain::CheckNodeAndChildren(QTreeWidgetItem* node, bool ticked)
+void MainWindow::CheckNodeAndChildren(QTreeWidgetItem* node, bool ticked)
 {
     SetNodeChecked(node, ticked);
     CheckParents(node, ticked);
@@ -76,7 +76,7 @@ void TFrmMain::CheckNodeAndChildren(QTreeWidgetItem* node, bool ticked)
     }
 }
 
-void TFrmMain::SyncItemCheckBox()
+void MainWindow::SyncItemCheckBox()
 {
     // setChecked does not run chkItemClick, which only answers the user's clicks.
     if (chkItem->isChecked()) {
@@ -95,7 +95,7 @@ void TFrmMain::SyncItemCheckBox()
     chkItem->setChecked(true);
 }
 
-void TFrmMain::TreeViewNodeToggled(QTreeWidgetItem* node)
+void MainWindow::TreeViewNodeToggled(QTreeWidgetItem* node)
 {
     if (programTicking_ > 0)
         return;
@@ -105,14 +105,14 @@ void TFrmMain::TreeViewNodeToggled(QTreeWidgetItem* node)
     SyncItemCheckBox();
 }
 
-void TFrmMain::chkItemClick()
+void MainWindow::chkItemClick()
 {
     const bool ticked = chkItem->isChecked();
     for (QTreeWidgetItem* node : nodes_)
         SetNodeChecked(node, ticked);
 }
 
-void TFrmMain::spbExpandClick(QToolButton* sender)
+void MainWindow::spbExpandClick(QToolButton* sender)
 {
     if (nodes_.empty())
         return;

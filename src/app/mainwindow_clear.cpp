@@ -1,5 +1,5 @@
 // The clear button: back to the initial selection, after a confirmation.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/window_shell.h"
 
@@ -12,7 +12,7 @@
 
 namespace lumio {
 
-void TFrmMain::btnClearClick()
+void MainWindow::btnClearClick()
 {
     const MsgAnswer answer = shell_.ShowMessage(
         this, {QStringLiteral("設定した条件を初期化します。\nよろしいですか？"), QStringLiteral("変更確認"),

@@ -1,5 +1,5 @@
 // The window's controls: captions, items, initial states, pixel geometry and tab order.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/prefectures.h"
 
@@ -62,7 +62,7 @@ void MakeDropDownList(QComboBox* combo, int rows)
 
 } // namespace
 
-void TFrmMain::CreateControls()
+void MainWindow::CreateControls()
 {
     setWindowTitle(QStringLiteral("Lumioマップ情報取得ソフト"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -152,7 +152,7 @@ void TFrmMain::CreateControls()
     SetTabOrder();
 }
 
-void TFrmMain::PlaceControls()
+void MainWindow::PlaceControls()
 {
     chkArea->setGeometry(11, 13, 86, 14);
     cmbArea->setGeometry(138, 9, 125, 20);
@@ -173,14 +173,14 @@ void TFrmMain::PlaceControls()
     prgBar->setGeometry(0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight);
 }
 
-void TFrmMain::SetStatusText(const QString& text)
+void MainWindow::SetStatusText(const QString& text)
 {
     lblStatus->setText(text);
     lblStatus->adjustSize();
     lblStatus->move(kStatusRight - lblStatus->width(), kStatusTop);
 }
 
-void TFrmMain::SetTabOrder()
+void MainWindow::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
     QWidget* order[] = {chkArea, cmbArea, lstArea, cmbSort, chkItem, TreeView,
@@ -194,11 +194,11 @@ void TFrmMain::SetTabOrder()
 
 namespace lumio {
 
-void TFrmMain::ConnectHandlers()
+void MainWindow::ConnectHandlers()
 {
     connect(chkArea, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkAreaClick(); }); });
     connect(cmbArea, &QComboBox::activated, this, [this] { RunHandler([this] { cmbAreaClick(); }); });
-    connect(lstArea, &QListWidget::itemChanged, this, &TFrmMain::AreaItemToggled);
+    connect(lstArea, &QListWidget::itemChanged, this, &MainWindow::AreaItemToggled);
     connect(chkItem, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkItemClick(); }); });
     for (QToolButton* button : {spbExpand, spbCollapse})
         connect(button, &QToolButton::clicked, this, [this, button] { spbExpandClick(button); });

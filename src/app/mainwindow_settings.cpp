@@ -1,5 +1,5 @@
 // The settings file: the last selection, restored after start-up and saved at the end.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "common/profile.h"
 
@@ -25,12 +25,12 @@ bool TickAt(const std::string& ticks, int k)
 
 } // namespace
 
-std::filesystem::path TFrmMain::SettingsPath() const
+std::filesystem::path MainWindow::SettingsPath() const
 {
     return paths_.settingsFile;
 }
 
-void TFrmMain::LoadSettings()
+void MainWindow::LoadSettings()
 {
     const std::filesystem::path file = SettingsPath();
     std::error_code ec;
@@ -106,7 +106,7 @@ void TFrmMain::LoadSettings()
         TreeView->setCurrentItem(Node(nodeToSelect));
 }
 
-void TFrmMain::SaveSettings()
+void MainWindow::SaveSettings()
 {
     const std::filesystem::path file = SettingsPath();
     std::error_code ec;

@@ -1,10 +1,10 @@
 // The main window: area selection on the left, the category tree on the right, the run
 // buttons, status line and progress bar below. Handlers live in separate files by
-// concern: frmmain_layout.cpp (controls), frmmain_lifecycle.cpp (start-up and closing),
-// frmmain_tree.cpp (category tree), frmmain_area.cpp (area list), frmmain_settings.cpp
-// (the settings file), frmmain_run.cpp (start and cancel), frmmain_runend.cpp (the
-// report at the end of a run), frmmain_runsteps.cpp (the worker's steps on the window
-// thread), frmmain_resume.cpp (continuing a run), frmmain_clear.cpp (the clear button).
+// concern: mainwindow_layout.cpp (controls), mainwindow_lifecycle.cpp (start-up and closing),
+// mainwindow_tree.cpp (category tree), mainwindow_area.cpp (area list), mainwindow_settings.cpp
+// (the settings file), mainwindow_run.cpp (start and cancel), mainwindow_runend.cpp (the
+// report at the end of a run), mainwindow_runsteps.cpp (the worker's steps on the window
+// thread), mainwindow_resume.cpp (continuing a run), mainwindow_clear.cpp (the clear button).
 #pragma once
 
 #include "common/apppaths.h"
@@ -41,7 +41,7 @@ namespace lumio {
 
 class IWindowShell;
 class RefDatabase;
-class TMyThread;
+class HarvestWorker;
 class WindowHarvestBridge;
 struct RunJournal;
 
@@ -52,14 +52,14 @@ using EngineDepsFactory =
 // Posted by FormShow so that the database check runs once the window is on screen.
 inline constexpr QEvent::Type WM_AFTERSHOW = static_cast<QEvent::Type>(QEvent::User + 124);
 
-class TFrmMain : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     // `programDir` is the folder the program's own files are relative to (the
     // executable's folder in production); AppPathsFor decides where the user's are.
-    TFrmMain(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent = nullptr);
-    ~TFrmMain() override;
+    MainWindow(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Controls; object names equal these names.
     QCheckBox* chkArea = nullptr;
@@ -80,20 +80,20 @@ public:
     QLabel* lblStatus = nullptr;
     QProgressBar* prgBar = nullptr;
 
-    // Run fields. `MyThread` is kept from the start of a run until the worker has
+    // Run fields. `worker_` is kept from the start of a run until the worker has
     // returned from its end notification, so a new run never overlaps an old worker.
-    // `bRunning` is set by the start button and cleared, together with `iFound` taken
+    // `runActive` is set by the start button and cleared, together with `found` taken
     // from the run's outcome, by the end notification (the worker's own atomics are
     // not read by the window).
-    std::unique_ptr<TMyThread> MyThread;
-    std::atomic<int> iFound{0};
-    std::atomic<bool> bRunning{false};
-    bool bTaskbar = false;
-    QString sSavePath;
-    QString sItemList;
+    std::unique_ptr<HarvestWorker> worker_;
+    std::atomic<RunResult> found{RunResult::NothingFound};
+    std::atomic<bool> runActive{false};
+    bool taskbarAvailable = false;
+    QString outputPath;
+    QString categoryIndexList;
     // End code of the current run: 0 started/rows written, 1 nothing found, 2 cancelled,
     // 5 closing requested, 6 closing confirmed, 9 service unreachable.
-    int iEndCode = 0;
+    int endCode = 0;
     // FormCreate found the reference database file.
     bool bDbExists = false;
 
@@ -199,7 +199,7 @@ private:
     // The [Service] hosts; none, after the 設定エラー message, when one is missing.
     std::optional<ServiceHosts> ConfiguredServiceHosts();
     // Puts the window in the run state and starts the worker on `job`, whose output is
-    // sSavePath. Every run the window starts is recorded as the last run.
+    // outputPath. Every run the window starts is recorded as the last run.
     void StartRun(HarvestJob job, const ServiceHosts& hosts);
     // The interrupted run of `journal`, continued where it ended.
     void ContinueRun(const RunJournal& journal);
@@ -241,6 +241,6 @@ private:
 };
 
 // The one main window of the process.
-extern TFrmMain* FrmMain;
+extern MainWindow* FrmMain;
 
 } // namespace lumio

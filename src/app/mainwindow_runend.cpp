@@ -1,6 +1,6 @@
 // The report at the end of a run: the message for its end code, with the run's account
 // in the box's details, then the window given back.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/messagerequests.h"
 #include "app/window_shell.h"
@@ -29,7 +29,7 @@ MessageBoxRequest WithDetails(MessageBoxRequest request, const QString& details)
 
 } // namespace
 
-void TFrmMain::FinishRun(int code)
+void MainWindow::FinishRun(int code)
 {
     if (cursorOverridden_) {
         QApplication::restoreOverrideCursor();
@@ -58,9 +58,9 @@ void TFrmMain::FinishRun(int code)
         question.defaultNo = true;
         if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(std::filesystem::path(sSavePath.toStdString()), ec))
+            if (!std::filesystem::is_regular_file(std::filesystem::path(outputPath.toStdString()), ec))
                 shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "エラー", false));
-            else if (!shell_.OpenWithDesktop(sSavePath))
+            else if (!shell_.OpenWithDesktop(outputPath))
                 shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
         }
     } else if (code == 1) {
@@ -79,7 +79,7 @@ void TFrmMain::FinishRun(int code)
         shell_.ShowMessage(this, WithDetails(notice, runAccount_));
     }
 
-    if (bTaskbar)
+    if (taskbarAvailable)
         SetTaskbarProgressState(tbpsNone);
     SetStatusText(QString());
     prgBar->setValue(0);

@@ -1,6 +1,6 @@
 // Run control: the start button and the start of every run, and the cancel button (also
 // the end of every run).
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/messagerequests.h"
 #include "app/savefilename.h"
@@ -11,7 +11,7 @@
 #include "common/servicehosts.h"
 #include "engine/lastrun.h"
 #include "engine/resumejob.h"
-#include "engine/tmythread.h"
+#include "engine/harvestworker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,13 +59,13 @@ QString RemoveExistingFile(const QString& path)
 
 } // namespace
 
-void TFrmMain::btnActionClick()
+void MainWindow::btnActionClick()
 {
     // A worker that has ended but not yet been let go is released here; one that still
     // runs keeps the window from starting another (or touching its output file).
-    if (MyThread && workerEnded_)
+    if (worker_ && workerEnded_)
         ReleaseWorker();
-    if (MyThread)
+    if (worker_)
         return;
 
     bool anyArea = false;
@@ -81,8 +81,8 @@ void TFrmMain::btnActionClick()
         if (NodeLevel(Node(k)) == 1 && GetNodeChecked(Node(k)))
             itemList += QString::number(k) + QLatin1Char(',');
     }
-    sItemList = itemList;
-    if (sItemList.isEmpty()) {
+    categoryIndexList = itemList;
+    if (categoryIndexList.isEmpty()) {
         shell_.ShowMessage(this, Notice("取得する業種を１つ以上選択してください。", "エラー"));
         return;
     }
@@ -93,14 +93,14 @@ void TFrmMain::btnActionClick()
     if (!hosts)
         return;
 
-    sSavePath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
+    outputPath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
     const std::optional<QString> chosen = shell_.AskSaveFileName(
-        this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)"), sSavePath});
+        this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)"), outputPath});
     if (!chosen)
         return;
-    sSavePath = WithCsvExtension(*chosen);
+    outputPath = WithCsvExtension(*chosen);
 
-    const QString problem = RemoveExistingFile(sSavePath);
+    const QString problem = RemoveExistingFile(outputPath);
     if (!problem.isEmpty()) {
         shell_.ShowMessage(this, {problem, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true});
         return;
@@ -109,7 +109,7 @@ void TFrmMain::btnActionClick()
     StartRun(BuildJob(), *hosts);
 }
 
-std::optional<ServiceHosts> TFrmMain::ConfiguredServiceHosts()
+std::optional<ServiceHosts> MainWindow::ConfiguredServiceHosts()
 {
     const ServiceHosts hosts = LoadServiceHosts(SettingsPath());
     const std::string missingKey = MissingServiceKey(hosts);
@@ -122,13 +122,13 @@ std::optional<ServiceHosts> TFrmMain::ConfiguredServiceHosts()
     return std::nullopt;
 }
 
-void TFrmMain::StartRun(HarvestJob job, const ServiceHosts& hosts)
+void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
 {
     // The next start offers to continue this run should it not end complete. Without the
     // record the run itself is no worse off.
-    RecordLastRun(SettingsPath(), job.sSavePath);
+    RecordLastRun(SettingsPath(), job.outputPath);
 
-    iEndCode = 0;
+    endCode = 0;
     if (!cursorOverridden_) {
         QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
         cursorOverridden_ = true;
@@ -157,24 +157,24 @@ void TFrmMain::StartRun(HarvestJob job, const ServiceHosts& hosts)
     outageStopped_ = false;
     runResumable_ = false;
     resumedPairs_ = 0;
-    iFound = 0;
-    bRunning = true;
-    MyThread = std::make_unique<TMyThread>(std::move(job), *bridge_, std::move(deps));
-    MyThread->Start();
+    found = RunResult::NothingFound;
+    runActive = true;
+    worker_ = std::make_unique<HarvestWorker>(std::move(job), *bridge_, std::move(deps));
+    worker_->Start();
 }
 
-HarvestJob TFrmMain::BuildJob() const
+HarvestJob MainWindow::BuildJob() const
 {
     HarvestJob job;
-    job.sSavePath = std::filesystem::path(sSavePath.toStdString());
-    job.sItemList = sItemList.toStdString();
+    job.outputPath = std::filesystem::path(outputPath.toStdString());
+    job.categoryIndexList = categoryIndexList.toStdString();
     job.nodeTexts.reserve(nodes_.size());
     for (const QTreeWidgetItem* node : nodes_)
         job.nodeTexts.push_back(UTF8ToAnsi(node->text(0).toStdString()));
-    job.chkOpt1 = chkOpt1->isChecked();
+    job.payPayOnly = chkOpt1->isChecked();
     job.uniqueRows = chkOpt2->isChecked();
     job.sortIndex = cmbSort->currentIndex();
-    job.area.cmbAreaIndex = cmbArea->currentIndex();
+    job.area.prefectureIndex = cmbArea->currentIndex();
     job.area.prefectureName = UTF8ToAnsi(cmbArea->currentText().toStdString());
     for (int row = 0; row < AreaCount(); ++row) {
         if (IsAreaChecked(row))
@@ -183,7 +183,7 @@ HarvestJob TFrmMain::BuildJob() const
     return job;
 }
 
-void TFrmMain::SetInputControlsEnabled(bool enabled)
+void MainWindow::SetInputControlsEnabled(bool enabled)
 {
     btnAction->setEnabled(enabled);
     btnCancel->setEnabled(!enabled);
@@ -193,62 +193,59 @@ void TFrmMain::SetInputControlsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
-void TFrmMain::btnCancelClick()
+void MainWindow::btnCancelClick()
 {
-    if (iEndCode == 0 && bRunning) {
+    if (endCode == 0 && runActive) {
         const MsgAnswer answer =
             shell_.ShowMessage(this, Question("取得処理を中断します。\nよろしいですか？", "中断確認"));
         // The run may have ended while the question was open; its end has been reported.
-        if (answer != MsgAnswer::Yes || !bRunning || iEndCode != 0)
+        if (answer != MsgAnswer::Yes || !runActive || endCode != 0)
             return;
-        iEndCode = 2;
-        if (MyThread)
-            MyThread->Terminate();
+        endCode = 2;
+        if (worker_)
+            worker_->Terminate();
         return;
     }
-    if (iEndCode == 0) {
-        if (iFound == 0)
-            iEndCode = 1;
-        else if (iFound == 9)
-            iEndCode = 9;
-        FinishRun(iEndCode);
+    if (endCode == 0) {
+        endCode = ResultCode(found);
+        FinishRun(endCode);
         return;
     }
-    if (iEndCode == 5 && bRunning) {
-        if (MyThread)
-            MyThread->Terminate();
-        iEndCode = 6;
+    if (endCode == 5 && runActive) {
+        if (worker_)
+            worker_->Terminate();
+        endCode = 6;
         return;
     }
     // A stop already asked for (2 or 6) ends with the worker's own end notification:
     // restoring the window now would let a new run start beside the old worker.
-    if (bRunning)
+    if (runActive)
         return;
-    FinishRun(iEndCode);
+    FinishRun(endCode);
 }
 
-void TFrmMain::ReleaseWorker()
+void MainWindow::ReleaseWorker()
 {
     // Once the window's end-of-run handling has returned, the worker needs nothing more
     // from this thread, so joining it cannot wait on ourselves.
-    if (!MyThread || !workerEnded_ || inNotifyDone_)
+    if (!worker_ || !workerEnded_ || inNotifyDone_)
         return;
-    MyThread->Join();
-    MyThread.reset();
+    worker_->Join();
+    worker_.reset();
 }
 
-void TFrmMain::AbandonWorker()
+void MainWindow::AbandonWorker()
 {
-    if (!MyThread)
+    if (!worker_)
         return;
     bridge_->Detach();
-    MyThread->Terminate();
+    worker_->Terminate();
     // The worker may be waiting for a step of this thread: let it go until it is done.
     while (!bridge_->WorkerFinished()) {
         bridge_->DeliverPending();
         QThread::msleep(2);
     }
-    MyThread.reset();
+    worker_.reset();
 }
 
 } // namespace lumio

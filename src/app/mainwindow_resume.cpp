@@ -1,6 +1,6 @@
 // Continuing an interrupted run: the question at start-up, the run's selection back in
 // the controls, and the run started again where its journal ends.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "app/window_shell.h"
 #include "engine/lastrun.h"
@@ -23,7 +23,7 @@ MessageBoxRequest ResumeProblemNotice(const std::string& problem)
 
 } // namespace
 
-void TFrmMain::OfferToContinueLastRun()
+void MainWindow::OfferToContinueLastRun()
 {
     const std::optional<std::filesystem::path> output = InterruptedLastRun(SettingsPath());
     if (!output)
@@ -66,7 +66,7 @@ void TFrmMain::OfferToContinueLastRun()
     ContinueRun(*journal);
 }
 
-void TFrmMain::ContinueRun(const RunJournal& journal)
+void MainWindow::ContinueRun(const RunJournal& journal)
 {
     // The file may have changed while the question was open.
     const std::string problem = ResumeProblem(journal);
@@ -79,17 +79,17 @@ void TFrmMain::ContinueRun(const RunJournal& journal)
     if (!hosts)
         return;
     // The file keeps its rows: no save dialog, nothing deleted.
-    sSavePath = QString::fromStdString(journal.job.sSavePath.string());
-    sItemList = QString::fromStdString(journal.job.sItemList);
+    outputPath = QString::fromStdString(journal.job.outputPath.string());
+    categoryIndexList = QString::fromStdString(journal.job.categoryIndexList);
     StartRun(JobToContinue(journal), *hosts);
 }
 
-void TFrmMain::RestoreSelection(const HarvestJob& job)
+void MainWindow::RestoreSelection(const HarvestJob& job)
 {
-    chkOpt1->setChecked(job.chkOpt1);
+    chkOpt1->setChecked(job.payPayOnly);
     chkOpt2->setChecked(job.uniqueRows);
     cmbSort->setCurrentIndex(job.sortIndex >= 0 && job.sortIndex < cmbSort->count() ? job.sortIndex : -1);
-    const int area = job.area.cmbAreaIndex;
+    const int area = job.area.prefectureIndex;
     cmbArea->setCurrentIndex(area >= 0 && area < cmbArea->count() ? area : -1);
     LoadAreaItems();
 
@@ -114,7 +114,7 @@ void TFrmMain::RestoreSelection(const HarvestJob& job)
     chkItem->setChecked(false);
     // The run's list names small categories only; a middle one is ticked when all of its
     // small ones are, as a click on each of them would have left it.
-    for (const QString& index : QString::fromStdString(job.sItemList).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& index : QString::fromStdString(job.categoryIndexList).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int k = index.toInt();
         if (k >= 0 && k < NodeCount() && NodeLevel(Node(k)) == 1) {
             SetNodeChecked(Node(k), true);

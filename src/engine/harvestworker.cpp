@@ -1,4 +1,4 @@
-#include "tmythread.h"
+#include "harvestworker.h"
 
 #include "harvestrun.h"
 
@@ -7,46 +7,46 @@
 
 namespace lumio {
 
-TMyThread::TMyThread(HarvestJob job, HarvestWindow& window, EngineDeps deps)
+HarvestWorker::HarvestWorker(HarvestJob job, HarvestWindow& window, EngineDeps deps)
     : job_(std::move(job)), window_(window), deps_(std::move(deps))
 {
 }
 
-TMyThread::~TMyThread()
+HarvestWorker::~HarvestWorker()
 {
     Terminate();
     Join();
 }
 
-void TMyThread::Start()
+void HarvestWorker::Start()
 {
     thread_ = std::thread([this] { Execute(); });
 }
 
-void TMyThread::Join()
+void HarvestWorker::Join()
 {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
 }
 
-void TMyThread::Execute()
+void HarvestWorker::Execute()
 {
-    bRunning.store(true);
-    iFound.store(0);
+    runActive.store(true);
+    result.store(RunResult::NothingFound);
     RunOutcome outcome;
     try {
-        HarvestRun run(job_, window_, deps_, stopRequested_, iFound);
+        HarvestRun run(job_, window_, deps_, stopRequested_, result);
         outcome = run.RunJob();
     } catch (const std::exception& error) {
         // Whatever went wrong, the end-of-run steps below still give the window back.
-        outcome.iFound = iFound.load();
+        outcome.result = result.load();
         outcome.stopped = Terminated();
         outcome.failure = RunFailure::OutputWriteFailed;
         outcome.failureMessage = std::string("取得処理を続けられませんでした。\n") + error.what();
     }
     std::error_code ignored;
     std::filesystem::remove(deps_.scratchFile, ignored);
-    bRunning.store(false);
+    runActive.store(false);
     window_.NotifyDone(outcome);
 }
 

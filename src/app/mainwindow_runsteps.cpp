@@ -1,6 +1,6 @@
 // The worker's steps on the window thread: the area lines, the progress bar (and the
 // dock's), the status line and the end of the run.
-#include "app/frmmain.h"
+#include "app/mainwindow.h"
 
 #include "engine/remainingtime.h"
 #include "engine/arealist.h"
@@ -23,12 +23,12 @@ constexpr char kResumeHint[] = "lumiomap を起動し直すと、続きから再
 
 } // namespace
 
-std::vector<std::string> TFrmMain::LoadAreaList(const AreaSelection& selection)
+std::vector<std::string> MainWindow::LoadAreaList(const AreaSelection& selection)
 {
     return BuildAreaLines(selection, Database());
 }
 
-void TFrmMain::InitProgress(int maximum)
+void MainWindow::InitProgress(int maximum)
 {
     // An empty range would turn the bar into a busy indicator; no step follows then.
     prgBar->setRange(0, maximum > 0 ? maximum : 1);
@@ -38,19 +38,19 @@ void TFrmMain::InitProgress(int maximum)
     resumedPairs_ = 0;
 }
 
-void TFrmMain::ResumeProgress(int position)
+void MainWindow::ResumeProgress(int position)
 {
     resumedPairs_ = std::clamp(position, 0, prgBar->maximum());
     prgBar->setValue(resumedPairs_);
-    if (bTaskbar)
+    if (taskbarAvailable)
         SetTaskbarProgressValue(resumedPairs_, prgBar->maximum());
 }
 
-void TFrmMain::StepProgress()
+void MainWindow::StepProgress()
 {
     const int position = std::min(prgBar->value() + 1, prgBar->maximum());
     prgBar->setValue(position);
-    if (bTaskbar)
+    if (taskbarAvailable)
         SetTaskbarProgressValue(position, prgBar->maximum());
 
     // The estimate counts from the start of the first pair, so that the start-up of the
@@ -65,27 +65,27 @@ void TFrmMain::StepProgress()
     prgBar->setToolTip(estimate);
 }
 
-void TFrmMain::ShowStatus(const QString& caption)
+void MainWindow::ShowStatus(const QString& caption)
 {
     SetStatusColour(false);
     SetStatusText(caption);
 }
 
-void TFrmMain::ShowPause(const QString& caption, long /*secondsLeft*/)
+void MainWindow::ShowPause(const QString& caption, long /*secondsLeft*/)
 {
     // The caption counts the seconds down itself.
     SetStatusColour(false);
     SetStatusText(caption);
 }
 
-void TFrmMain::ShowWarning(const QString& caption)
+void MainWindow::ShowWarning(const QString& caption)
 {
     // Red until the next status of the run replaces it; the account repeats it at the end.
     SetStatusColour(true);
     SetStatusText(caption);
 }
 
-void TFrmMain::SetStatusColour(bool warning)
+void MainWindow::SetStatusColour(bool warning)
 {
     QPalette palette = lblStatus->palette();
     palette.setColor(QPalette::WindowText,
@@ -93,10 +93,10 @@ void TFrmMain::SetStatusColour(bool warning)
     lblStatus->setPalette(palette);
 }
 
-void TFrmMain::NotifyDone(const RunOutcome& outcome)
+void MainWindow::NotifyDone(const RunOutcome& outcome)
 {
-    iFound = outcome.iFound;
-    bRunning = false;
+    found = outcome.result;
+    runActive = false;
     runFailure_.clear();
     if (outcome.failure != RunFailure::None) {
         runFailure_ = outcome.failureMessage.empty() ? QStringLiteral("取得処理を続けられませんでした。")
