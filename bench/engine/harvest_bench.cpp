@@ -1,7 +1,6 @@
 // A run of 5 pairs x 40 places against the fake services with zero waits: the engine's
 // own time per place (wall and CPU of the worker thread) and the peak memory, for detail
 // pages of about 1 KB, 100 KB and 1 MB.
-#include "benchrun.h"
 #include "common/download.h"
 #include "common/textops.h"
 #include "engine/csvwriter.h"
@@ -10,6 +9,10 @@
 #include "engine/harvestworker.h"
 
 #include "fakeservice.h"
+#include "fakesites.h"
+#include "fixture.h"
+#include "recordingwindow.h"
+#include "runservices.h"
 #include "tempdir.h"
 
 #include <benchmark/benchmark.h>
@@ -22,11 +25,7 @@ namespace {
 constexpr int kPairs = 5;
 constexpr int kPlacesPerSearch = 40;
 
-
-std::string Fixture(const std::string& name)
-{
-    return test::ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
+using test::Fixture;
 
 std::string SearchReplyOf(int places)
 {
@@ -61,16 +60,19 @@ void BM_HarvestRun(benchmark::State& state)
     service.Serve("/PostanWs.aspx", test::FakeReply::Text(Fixture("postal_first_line.xml")));
     test::TempDir dir;
 
-    EngineDeps deps = bench::LocalEngineDeps(service.Origin(), dir / "tmp.dat");
+    EngineDeps deps = test::MakeRunServices(service.Origin(), dir / "tmp.dat").deps;
+    deps.wait = [](int) {};
     // Every pair lists the same 40 places: each listing is to read its own page here.
     deps.reuseFetched = false;
-    bench::SilentWindow window;
-    const HarvestJob job = bench::OneCategoryJob(dir / "out.csv", kPairs, window);
+    test::RecordingWindow window;
+    const HarvestJob job = test::OneCategoryJob(dir / "out.csv", kPairs, window.areaLines);
 
     for (auto _ : state) {
+        window.calls.clear();
+        window.outcomes.clear();
         HarvestWorker worker(job, window, deps);
         worker.Execute();
-        if (window.outcome.rowsWritten != kPairs * kPlacesPerSearch)
+        if (window.outcomes.empty() || window.outcomes.back().rowsWritten != kPairs * kPlacesPerSearch)
             state.SkipWithError("the run did not write every place");
     }
     const double places = static_cast<double>(kPairs * kPlacesPerSearch);

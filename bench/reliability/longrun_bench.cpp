@@ -4,7 +4,7 @@
 // when the 1,000th place is reached and at the end, and the open descriptors before and after the run.
 #include "engine/harvestworker.h"
 #include "placesite.h"
-#include "runwindow.h"
+#include "runservices.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
 #include "engine/enginedeps.h"
+#include "engine/enginesetup.h"
 #include "engine/harvestjob.h"
 #include "engine/harvestwindow.h"
 
@@ -44,10 +45,6 @@ class RefDatabase;
 class HarvestWorker;
 class WindowHarvestBridge;
 struct RunJournal;
-
-// Builds the services of a run from the [Service] origins and the scratch file.
-using EngineDepsFactory =
-    std::function<EngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile)>;
 
 // Posted by FormShow so that the database check runs once the window is on screen.
 inline constexpr QEvent::Type WM_AFTERSHOW = static_cast<QEvent::Type>(QEvent::User + 124);

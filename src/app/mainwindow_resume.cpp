@@ -3,14 +3,18 @@
 #include "app/mainwindow.h"
 
 #include "app/window_shell.h"
+#include "engine/jobsources.h"
 #include "engine/lastrun.h"
 #include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/savedselection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace lumio {
 namespace {
@@ -28,26 +32,18 @@ void MainWindow::OfferToContinueLastRun()
     const std::optional<std::filesystem::path> output = InterruptedLastRun(SettingsPath());
     if (!output)
         return;
-    std::optional<RunJournal> journal;
-    std::string problem;
-    try {
-        journal = ReadJournal(*output);
-    } catch (const JournalError& e) {
-        problem = e.what();
-    }
-    if (journal)
-        problem = ResumeProblem(*journal);
-    else if (problem.empty())
+    const JournalSource source = JobFromJournal(*output);
+    if (!source.found)
         return; // the journal went since the record was read
     // A run that cannot be continued is told once, with the reason; the next start does
     // not bring it up again.
-    if (!problem.empty()) {
+    if (!source.job) {
         ForgetLastRun(SettingsPath());
-        shell_.ShowMessage(this, ResumeProblemNotice(problem));
+        shell_.ShowMessage(this, ResumeProblemNotice(source.problem));
         return;
     }
 
-    const ResumeSummary summary = SummarizeJournal(*journal);
+    const ResumeSummary summary = SummarizeJournal(*source.journal);
     MessageBoxRequest question{QStringLiteral("前回の取得が途中で終了しています。\n%1（%2/%3 組み合わせ、%4 行）\n"
                                               "保存先: %5\n続きから再開しますか？")
                                    .arg(QString::fromStdString(output->filename().string()))
@@ -62,35 +58,35 @@ void MainWindow::OfferToContinueLastRun()
         ForgetLastRun(SettingsPath());
         return;
     }
-    RestoreSelection(journal->job);
-    ContinueRun(*journal);
+    RestoreSelection(*source.job);
+    ContinueRun(*source.journal);
 }
 
 void MainWindow::ContinueRun(const RunJournal& journal)
 {
     // The file may have changed while the question was open.
-    const std::string problem = ResumeProblem(journal);
-    if (!problem.empty()) {
+    JournalSource source = JobFromJournal(journal);
+    if (!source.job) {
         ForgetLastRun(SettingsPath());
-        shell_.ShowMessage(this, ResumeProblemNotice(problem));
+        shell_.ShowMessage(this, ResumeProblemNotice(source.problem));
         return;
     }
     const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();
     if (!hosts)
         return;
     // The file keeps its rows: no save dialog, nothing deleted.
-    outputPath = QString::fromStdString(journal.job.outputPath.string());
-    categoryIndexList = QString::fromStdString(journal.job.categoryIndexList);
-    StartRun(JobToContinue(journal), *hosts);
+    outputPath = QString::fromStdString(source.job->outputPath.string());
+    categoryIndexList = QString::fromStdString(source.job->categoryIndexList);
+    StartRun(std::move(*source.job), *hosts);
 }
 
 void MainWindow::RestoreSelection(const HarvestJob& job)
 {
     chkOpt1->setChecked(job.payPayOnly);
     chkOpt2->setChecked(job.uniqueRows);
-    cmbSort->setCurrentIndex(job.sortIndex >= 0 && job.sortIndex < cmbSort->count() ? job.sortIndex : -1);
-    const int area = job.area.prefectureIndex;
-    cmbArea->setCurrentIndex(area >= 0 && area < cmbArea->count() ? area : -1);
+    cmbSort->setCurrentIndex(SortOrderOf(job.sortIndex));
+    cmbArea->setCurrentIndex(
+        AreaComboIndex(job.area.prefectureIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
     LoadAreaItems();
 
     for (const AreaEntry& entry : job.area.ticked) {

@@ -9,9 +9,10 @@
 #include "common/codepage.h"
 #include "common/outputlock.h"
 #include "common/servicehosts.h"
-#include "engine/lastrun.h"
-#include "engine/resumejob.h"
+#include "engine/enginesetup.h"
 #include "engine/harvestworker.h"
+#include "engine/jobsources.h"
+#include "engine/lastrun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +58,30 @@ QString RemoveExistingFile(const QString& path)
     return {};
 }
 
+// The category tree as the engine's nodes: texts in code page 932, level and parent.
+std::vector<CategoryNode> TreeNodes(const MainWindow& window)
+{
+    std::vector<CategoryNode> nodes;
+    nodes.reserve(static_cast<std::size_t>(window.NodeCount()));
+    int middle = -1;
+    for (int k = 0; k < window.NodeCount(); ++k) {
+        const int level = MainWindow::NodeLevel(window.Node(k));
+        if (level == 0)
+            middle = k;
+        nodes.push_back({UTF8ToAnsi(window.Node(k)->text(0).toStdString()), level, level == 0 ? -1 : middle});
+    }
+    return nodes;
+}
+
+std::vector<bool> TreeTicks(const MainWindow& window)
+{
+    std::vector<bool> ticks;
+    ticks.reserve(static_cast<std::size_t>(window.NodeCount()));
+    for (int k = 0; k < window.NodeCount(); ++k)
+        ticks.push_back(window.GetNodeChecked(window.Node(k)));
+    return ticks;
+}
+
 } // namespace
 
 void MainWindow::btnActionClick()
@@ -76,12 +101,7 @@ void MainWindow::btnActionClick()
         return;
     }
 
-    QString itemList;
-    for (int k = 0; k < NodeCount(); ++k) {
-        if (NodeLevel(Node(k)) == 1 && GetNodeChecked(Node(k)))
-            itemList += QString::number(k) + QLatin1Char(',');
-    }
-    categoryIndexList = itemList;
+    categoryIndexList = QString::fromStdString(BuildCategoryIndexList(TreeNodes(*this), TreeTicks(*this)));
     if (categoryIndexList.isEmpty()) {
         shell_.ShowMessage(this, Notice("取得する業種を１つ以上選択してください。", "エラー"));
         return;
@@ -141,12 +161,7 @@ void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
     SetStatusText(QStringLiteral("ページ情報を取得中です。しばらくお待ちください。"));
     repaint();
 
-    const ServiceOrigins origins = OriginsOf(hosts);
-    const std::filesystem::path scratchFile = ScratchFile(paths_, getpid());
-    EngineDeps deps = engineDepsFactory_ ? engineDepsFactory_(origins, scratchFile)
-                                         : ProductionEngineDeps(origins, scratchFile);
-    // How long an outage is paused through is the user's setting, whatever the services.
-    deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
+    EngineDeps deps = RunEngineDeps(hosts, ScratchFile(paths_, getpid()), engineDepsFactory_);
 
     if (!bridge_)
         bridge_ = std::make_unique<WindowHarvestBridge>(*this);
@@ -167,10 +182,7 @@ HarvestJob MainWindow::BuildJob() const
 {
     HarvestJob job;
     job.outputPath = std::filesystem::path(outputPath.toStdString());
-    job.categoryIndexList = categoryIndexList.toStdString();
-    job.nodeTexts.reserve(nodes_.size());
-    for (const QTreeWidgetItem* node : nodes_)
-        job.nodeTexts.push_back(UTF8ToAnsi(node->text(0).toStdString()));
+    SetJobCategories(job, TreeNodes(*this), TreeTicks(*this));
     job.payPayOnly = chkOpt1->isChecked();
     job.uniqueRows = chkOpt2->isChecked();
     job.sortIndex = cmbSort->currentIndex();

@@ -1,29 +1,20 @@
 // The settings file: the last selection, restored after start-up and saved at the end.
+// The keys and their reading are the saved selection's (engine/savedselection.h); this
+// file only moves them between the file and the controls.
 #include "app/mainwindow.h"
 
-#include "common/profile.h"
+#include "engine/savedselection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include <string>
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace lumio {
-namespace {
-
-constexpr char kSection[] = "Config";
-constexpr int kSortCount = 4;
-
-// Character k is "1" when entry k is ticked; anything else, or no character, is unticked.
-bool TickAt(const std::string& ticks, int k)
-{
-    return static_cast<std::size_t>(k) < ticks.size() && ticks[static_cast<std::size_t>(k)] == '1';
-}
-
-} // namespace
 
 std::filesystem::path MainWindow::SettingsPath() const
 {
@@ -32,30 +23,24 @@ std::filesystem::path MainWindow::SettingsPath() const
 
 void MainWindow::LoadSettings()
 {
-    const std::filesystem::path file = SettingsPath();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    const SavedSelection saved = ReadSavedSelection(SettingsPath());
+    if (!saved.stored) {
         lstArea->setCurrentRow(0);
         if (!nodes_.empty())
             TreeView->setCurrentItem(nodes_.front());
         return;
     }
 
-    chkOpt1->setChecked(ReadProfileInt(file, kSection, "Option1", 0) != 0);
-    chkOpt2->setChecked(ReadProfileInt(file, kSection, "Option2", 0) != 0);
-
-    const int sort = ReadProfileInt(file, kSection, "Sort", 0);
-    cmbSort->setCurrentIndex(sort >= 0 && sort < kSortCount ? sort : -1);
-
-    const int area = ReadProfileInt(file, kSection, "Area", 0);
-    cmbArea->setCurrentIndex(area >= 0 && area < cmbArea->count() ? area : -1);
+    chkOpt1->setChecked(saved.payPayOnly);
+    chkOpt2->setChecked(saved.uniqueRows);
+    cmbSort->setCurrentIndex(saved.sortIndex);
+    cmbArea->setCurrentIndex(AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
     LoadAreaItems();
 
-    const std::string selArea = ReadProfileString(file, kSection, "SelArea", "");
     bool areaLeftUnticked = false;
-    if (!selArea.empty()) {
+    if (!saved.areaTicks.empty()) {
         for (int k = 0; k < AreaCount(); ++k) {
-            if (TickAt(selArea, k))
+            if (TickAt(saved.areaTicks, static_cast<std::size_t>(k)))
                 SetAreaChecked(k, true);
             else
                 areaLeftUnticked = true;
@@ -76,12 +61,11 @@ void MainWindow::LoadSettings()
     if (AreaCount() > 0)
         lstArea->setCurrentRow(areaToSelect);
 
-    const std::string category = ReadProfileString(file, kSection, "Category", "");
-    if (category.empty())
+    if (saved.categoryTicks.empty())
         return;
     bool nodeLeftUnticked = false;
     for (int k = 0; k < NodeCount(); ++k) {
-        if (TickAt(category, k))
+        if (TickAt(saved.categoryTicks, static_cast<std::size_t>(k)))
             SetNodeChecked(Node(k), true);
         else
             nodeLeftUnticked = true;
@@ -113,21 +97,20 @@ void MainWindow::SaveSettings()
     if (!std::filesystem::is_directory(file.parent_path(), ec))
         return;
 
-    std::string selArea;
+    SavedSelection selection;
+    selection.sortIndex = cmbSort->currentIndex();
+    selection.payPayOnly = chkOpt1->isChecked();
+    selection.uniqueRows = chkOpt2->isChecked();
+    selection.areaIndex = cmbArea->currentIndex();
+    std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)
-        selArea += IsAreaChecked(k) ? '1' : '0';
-    std::string category;
+        areaTicks.push_back(IsAreaChecked(k));
+    selection.areaTicks = TickString(areaTicks);
+    std::vector<bool> nodeTicks;
     for (const QTreeWidgetItem* node : nodes_)
-        category += GetNodeChecked(node) ? '1' : '0';
-
-    // The order of a new file: Sort, Option1, Option2, Area, SelArea, Category. A refused
-    // write throws and leaves the remaining keys unwritten.
-    WriteProfileString(file, kSection, "Sort", std::to_string(cmbSort->currentIndex()));
-    WriteProfileString(file, kSection, "Option1", chkOpt1->isChecked() ? "1" : "0");
-    WriteProfileString(file, kSection, "Option2", chkOpt2->isChecked() ? "1" : "0");
-    WriteProfileString(file, kSection, "Area", std::to_string(cmbArea->currentIndex()));
-    WriteProfileString(file, kSection, "SelArea", selArea);
-    WriteProfileString(file, kSection, "Category", category);
+        nodeTicks.push_back(GetNodeChecked(node));
+    selection.categoryTicks = TickString(nodeTicks);
+    WriteSavedSelection(file, selection);
 }
 
 } // namespace lumio

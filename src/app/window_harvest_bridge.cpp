@@ -1,7 +1,6 @@
 #include "app/window_harvest_bridge.h"
 
 #include "app/mainwindow.h"
-#include "common/codepage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -106,7 +105,7 @@ void WindowHarvestBridge::StepProgress()
 
 void WindowHarvestBridge::ShowStatus(const std::string& caption)
 {
-    const QString text = QString::fromStdString(ToUTF8(caption));
+    const QString text = QString::fromStdString(caption);
     OnWindowThread([&] { window_.ShowStatus(text); });
 }
 
@@ -117,13 +116,13 @@ void WindowHarvestBridge::ResumeProgress(int position)
 
 void WindowHarvestBridge::ShowPause(const std::string& caption, long secondsLeft)
 {
-    const QString text = QString::fromStdString(ToUTF8(caption));
+    const QString text = QString::fromStdString(caption);
     OnWindowThread([&] { window_.ShowPause(text, secondsLeft); });
 }
 
 void WindowHarvestBridge::ShowWarning(const std::string& caption)
 {
-    const QString text = QString::fromStdString(ToUTF8(caption));
+    const QString text = QString::fromStdString(caption);
     OnWindowThread([&] { window_.ShowWarning(text); });
 }
 

@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/textops.h"
 #include "engine/categorynodes.h"
+#include "engine/jobsources.h"
 #include "namematch.h"
 #include "runnerconfig.h"
 
@@ -114,10 +115,9 @@ HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database,
     std::vector<bool> ticks(nodes.size(), false);
     for (const std::string& name : options.categories)
         TickCategory(name, nodes, ticks);
-    job.categoryIndexList = BuildCategoryIndexList(nodes, ticks);
+    SetJobCategories(job, nodes, ticks);
     if (job.categoryIndexList.empty())
         throw RunnerConfigError("取得する業種がありません（小分類のない中分類です）。");
-    job.nodeTexts = NodeTextsOf(nodes);
     return job;
 }
 

@@ -1,6 +1,5 @@
 #include "consolewindow.h"
 
-#include "common/codepage.h"
 #include "engine/arealist.h"
 #include "engine/remainingtime.h"
 
@@ -41,7 +40,7 @@ void ConsoleWindow::StepProgress()
 void ConsoleWindow::ShowStatus(const std::string& caption)
 {
     const std::lock_guard lock(mutex_);
-    now_.status = ToUTF8(caption);
+    now_.status = caption;
     display_.Show(ProgressEvent::Status, now_);
 }
 
@@ -66,7 +65,7 @@ void ConsoleWindow::ShowPause(const std::string& caption, long secondsLeft)
     const std::lock_guard lock(mutex_);
     const bool starts = secondsLeft >= lastPauseLeft_;
     lastPauseLeft_ = secondsLeft;
-    now_.status = ToUTF8(caption);
+    now_.status = caption;
     if (starts)
         display_.Notice(ProgressEvent::Pause, now_.status, now_);
 }
@@ -74,7 +73,7 @@ void ConsoleWindow::ShowPause(const std::string& caption, long secondsLeft)
 void ConsoleWindow::ShowWarning(const std::string& caption)
 {
     const std::lock_guard lock(mutex_);
-    display_.Notice(ProgressEvent::Warning, ToUTF8(caption), now_);
+    display_.Notice(ProgressEvent::Warning, caption, now_);
 }
 
 void ConsoleWindow::NotifyDone(const RunOutcome& outcome)

@@ -1,5 +1,6 @@
 #include "helptext.h"
 
+#include "lumio/version.h"
 #include "runneroptions.h"
 
 namespace lumio {

@@ -1,9 +1,11 @@
 #include "runhooks.h"
 
 #include "common/atomicfile.h"
-#include "engine/resumejob.h"
+#include "engine/jobsources.h"
 #include "engine/runaccount.h"
 #include "runnerconfig.h"
+
+#include <utility>
 
 namespace lumio {
 namespace {
@@ -28,17 +30,10 @@ std::string ShellWord(const std::string& word)
 
 HarvestJob ResumedJob(const std::filesystem::path& outputFile)
 {
-    std::optional<RunJournal> journal;
-    try {
-        journal = ReadJournal(outputFile);
-    } catch (const JournalError& error) {
-        throw RunnerConfigError(error.what());
-    }
-    if (!journal)
-        throw RunnerConfigError("続きを取得する途中経過の記録がありません: " + JournalPathFor(outputFile).string());
-    if (const std::string problem = ResumeProblem(*journal); !problem.empty())
-        throw RunnerConfigError(problem);
-    return JobToContinue(*journal);
+    JournalSource source = JobFromJournal(outputFile);
+    if (!source.job)
+        throw RunnerConfigError(source.problem);
+    return std::move(*source.job);
 }
 
 std::string ResumeCommand(const RunnerOptions& options, const std::string& output)

@@ -6,6 +6,7 @@
 #include "consolewindow.h"
 #include "dryrun.h"
 #include "engine/arealist.h"
+#include "engine/enginesetup.h"
 #include "engine/harvestworker.h"
 #include "helptext.h"
 #include "listings.h"
@@ -129,9 +130,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     ConsoleWindow window(*display, database.get());
     const auto started = std::chrono::steady_clock::now();
     {
-        EngineDeps deps = ProductionEngineDeps(OriginsOf(hosts), ScratchFile(files.paths, ::getpid()));
-        deps.outageBudgetSeconds = static_cast<long>(hosts.OutageMinutes) * 60;
-        HarvestWorker worker(std::move(job), window, std::move(deps));
+        HarvestWorker worker(std::move(job), window, RunEngineDeps(hosts, ScratchFile(files.paths, ::getpid())));
         RunUntilDone(worker, window);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;

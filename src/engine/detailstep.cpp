@@ -1,7 +1,7 @@
 // The detail step of a run: the place's detail page, its postal code and its row.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "harvestrun.h"
+#include "harvestrun_p.h"
 #include "placedetail.h"
 #include "placeid.h"
 #include "postalcode.h"
@@ -42,7 +42,7 @@ void HarvestRun::CountUnconvertible(const ColumnCounts& counts)
             continue;
         account.unconvertible += counts[column];
         if (account.unconvertibleSpots.size() < kUnconvertibleSpotsKept)
-            account.unconvertibleSpots.push_back({rowsInFile_, ColumnNameUtf8(column)});
+            account.unconvertibleSpots.push_back({output_.Rows(), ColumnNameUtf8(column)});
     }
 }
 
@@ -52,8 +52,8 @@ void HarvestRun::NotePageName(bool named)
     if (namelessPagesInARow_ != kNamelessPagesWarning)
         return;
     outcome_.account.pageLayoutWarning = true;
-    window_.ShowWarning(UTF8ToAnsi("店舗ページから店舗名を読み取れません（10 件連続）。"
-                                   "地図サービスのページ形式が変わった可能性があります。"));
+    window_.ShowWarning("店舗ページから店舗名を読み取れません（10 件連続）。"
+                        "地図サービスのページ形式が変わった可能性があります。");
 }
 
 void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCounts unconvertible)

@@ -1,6 +1,6 @@
 // Every request of a run: the download, the fixed wait, and the pauses through an outage.
 #include "common/codepage.h"
-#include "harvestrun.h"
+#include "harvestrun_p.h"
 
 #include <string>
 
@@ -17,8 +17,8 @@ bool IsUnavailableStatus(long status)
 // 「接続できません。<n> 秒後に再試行します（<k> 回目）」
 std::string PauseCaption(long secondsLeft, int attempt)
 {
-    return UTF8ToAnsi("接続できません。" + std::to_string(secondsLeft) + " 秒後に再試行します（"
-                      + std::to_string(attempt) + " 回目）");
+    return "接続できません。" + std::to_string(secondsLeft) + " 秒後に再試行します（" + std::to_string(attempt)
+         + " 回目）";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-#include "harvestrun.h"
+#include "harvestrun_p.h"
 
 #include "refdb/refdb.h"
+#include "common/codepage.h"
 #include "common/scratchfiles.h"
 #include "partidentity.h"
 #include "searchparams.h"
@@ -32,8 +33,9 @@ void HarvestRun::Fail(RunFailure failure, std::string message)
 
 void HarvestRun::ShowPlaceStatus()
 {
-    window_.ShowCounts({placeNumber_, placeCount_, rowsInFile_});
-    window_.ShowStatus(ComposeStatusText(pairCaption_, placeNumber_, placeCount_));
+    window_.ShowCounts({placeNumber_, placeCount_, output_.Rows()});
+    // The front ends get UTF-8; the caption is composed in code page 932, as the names are.
+    window_.ShowStatus(ToUTF8(ComposeStatusText(pairCaption_, placeNumber_, placeCount_)));
 }
 
 void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix)
@@ -59,14 +61,14 @@ RunOutcome HarvestRun::RunJob()
     account.output = job_.outputPath.string();
     account.resumed = job_.resume.has_value();
     bool walkedAll = false;
-    const bool opened = CheckScratchFile() && (job_.resume ? OpenOutputToContinue(*job_.resume) : OpenOutput());
+    const bool opened = CheckScratchFile() && OpenOutput();
     if (opened && !writeFailed_) {
         appId_.clear();
         bool haveAreas = true;
         if (job_.resume) {
             areaLines_ = job_.resume->areaLines;
             // A continued run's result is the whole file's: rows kept count as found.
-            if (rowsInFile_ > 0)
+            if (output_.Rows() > 0)
                 result_.store(RunResult::RowsWritten);
             if (job_.uniqueRows)
                 CollectPlacesInFile();
@@ -92,8 +94,7 @@ RunOutcome HarvestRun::RunJob()
             account.pairsTotal = static_cast<int>(part.size());
             account.pairsDone = static_cast<int>(std::min(first, part.size()));
             // The header goes to disk before the journal that counts on it.
-            if (outputLockFd_ >= 0)
-                ::fsync(outputLockFd_);
+            output_.SyncToDisk();
             journalBegun_ = journal_.Begin(job_, areaLines_, done);
             account.journalUnavailable = !journalBegun_;
             if (job_.shardCount > 1) {
@@ -125,8 +126,8 @@ void HarvestRun::RecordPartIdentity(bool complete)
     identity.count = job_.shardCount;
     identity.fingerprint = partFingerprint_;
     identity.complete = complete && !writeFailed_;
-    identity.csvBytes = static_cast<std::uint64_t>(completeBytes_);
-    identity.csvChecksum = written_.Value();
+    identity.csvBytes = output_.Bytes();
+    identity.csvChecksum = output_.Checksum();
     // Without it a merge refuses the part, which is the safe side.
     WritePartIdentity(job_.outputPath, identity);
 }
@@ -147,7 +148,7 @@ void HarvestRun::FinishAccount(bool walkedAll)
 {
     RunAccount& account = outcome_.account;
     account.rowsWritten = outcome_.rowsWritten;
-    account.rowsInFile = rowsInFile_;
+    account.rowsInFile = output_.Rows();
     account.pausedSeconds = secondsPaused_;
     account.complete = walkedAll && outcome_.failure == RunFailure::None && !outcome_.stopped;
     if (!partFingerprint_.empty())

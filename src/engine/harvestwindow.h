@@ -1,4 +1,5 @@
-// The window side of a run: the five steps the worker has run on the window thread.
+// The front end's side of a run: the steps the worker has its front end take (the area
+// list, the progress, the status line, pauses, warnings, counts and the end).
 //
 // The worker calls each step from its own thread and waits until it returns. The window
 // implements them by handing the step to its own thread and blocking until it has run
@@ -64,21 +65,21 @@ public:
     virtual void InitProgress(int maximum) = 0;
     // One pair is about to be searched: advance the bar by one step (and the taskbar).
     virtual void StepProgress() = 0;
-    // The status line's caption, code page 932, composed by the engine:
-    // sStatus + " : " + iShopNo + "/" + iShopMax + "件 取得中" (see ComposeStatusText).
+    // The status line's caption (UTF-8, like every text a front end gets), composed by
+    // the engine: city - category + " : " + place + "/" + places + "件 取得中".
     virtual void ShowStatus(const std::string& caption) = 0;
     // The progress of a run that continues an interrupted one: `position` pairs had
     // ended already. Called right after InitProgress. A display that shows no
     // position may leave it.
     virtual void ResumeProgress(int position) { static_cast<void>(position); }
-    // The status line during a pause through an outage (code page 932): shown every
+    // The status line during a pause through an outage (UTF-8): shown every
     // second with the seconds left. ShowStatus by default.
     virtual void ShowPause(const std::string& caption, long secondsLeft)
     {
         static_cast<void>(secondsLeft);
         ShowStatus(caption);
     }
-    // A warning the user should see at once (code page 932); the run goes on.
+    // A warning the user should see at once (UTF-8); the run goes on.
     virtual void ShowWarning(const std::string& caption) { ShowStatus(caption); }
     // The counters changed (after each status line and each row written). Only displays
     // that show them apart need it (the runner's bar and JSON lines); the window does not.

@@ -1,6 +1,6 @@
 #include "harvestworker.h"
 
-#include "harvestrun.h"
+#include "harvestrun_p.h"
 
 #include <exception>
 #include <filesystem>

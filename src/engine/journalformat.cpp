@@ -1,4 +1,4 @@
-#include "journalformat.h"
+#include "journalformat_p.h"
 
 #include "common/bytechecksum.h"
 

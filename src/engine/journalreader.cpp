@@ -2,7 +2,7 @@
 // describe a file a run could have written.
 #include "runjournal.h"
 
-#include "journalformat.h"
+#include "journalformat_p.h"
 #include "pairplan.h"
 #include "resumejob.h"
 

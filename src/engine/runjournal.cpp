@@ -1,17 +1,14 @@
 #include "runjournal.h"
 
 #include "common/atomicfile.h"
-#include "journalformat.h"
+#include "journalformat_p.h"
+#include "lumio/version.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <sstream>
-
-#ifndef LUMIO_VERSION
-#error "LUMIO_VERSION must name the program version"
-#endif
 
 namespace lumio {
 

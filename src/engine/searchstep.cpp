@@ -1,7 +1,7 @@
 // The search step of a run: the application id, the search request and its places.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "harvestrun.h"
+#include "harvestrun_p.h"
 #include "placedetail.h"
 #include "placeid.h"
 #include "placesearch.h"

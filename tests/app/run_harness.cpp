@@ -59,11 +59,6 @@ void WaitGate::Wait(int milliseconds)
     holding_ = false;
 }
 
-std::string AppFixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_APP_FIXTURES) / name);
-}
-
 RunHarness::RunHarness()
 {
     window.shell.saveAnswer.reset();
@@ -77,17 +72,17 @@ RunHarness::~RunHarness()
 
 void RunHarness::ServePlaces()
 {
-    service.Serve("/", FakeReply::Text(AppFixture("home.html")));
-    service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_two.json")));
-    service.Serve("/v3/place/G1", FakeReply::Text(AppFixture("detail_full.html")));
-    service.Serve("/v3/place/G2", FakeReply::Text(AppFixture("detail_small.html")));
-    service.Serve("/PostanWs.aspx", FakeReply::Text(AppFixture("postal_first_line.xml")));
+    service.Serve("/", FakeReply::Text(Fixture("home.html")));
+    service.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
+    service.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
+    service.Serve("/v3/place/G2", FakeReply::Text(Fixture("detail_small.html")));
+    service.Serve("/PostanWs.aspx", FakeReply::Text(Fixture("postal_first_line.xml")));
 }
 
 void RunHarness::ServeNothing()
 {
-    service.Serve("/", FakeReply::Text(AppFixture("home.html")));
-    service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_empty.json")));
+    service.Serve("/", FakeReply::Text(Fixture("home.html")));
+    service.Serve("/proxy/search", FakeReply::Text(Fixture("search_empty.json")));
 }
 
 MainWindow& RunHarness::Start(const std::string& origin, const std::string& missingKey)
@@ -139,6 +134,17 @@ void RunHarness::ClickStart()
     MainWindow& w = window.Window();
     QTest::mouseClick(w.btnAction, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate.Holding() || !w.worker_, kEventTimeoutMs);
+}
+
+QString RunHarness::StartHeldAtFirstPlace(const QString& name)
+{
+    ServePlaces();
+    Start();
+    Tick({kHokkaido}, {kRamen});
+    const QString path = AnswerSaveAs(name);
+    gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
+    ClickStart();
+    return path;
 }
 
 bool RunHarness::WaitForRunEnd()

@@ -3,9 +3,11 @@
 // that can hold the worker at a chosen wait while the test works the window.
 #pragma once
 
+#include "run_constants.h"
 #include "window_harness.h"
 
 #include "fakeservice.h"
+#include "fixture.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -36,9 +38,6 @@ private:
     bool holding_ = false;
 };
 
-// Serves the bytes of tests/app/fixtures/<name>.
-std::string AppFixture(const std::string& name);
-
 class RunHarness {
 public:
     RunHarness();
@@ -63,6 +62,10 @@ public:
     void ClickStart();
     // Waits until the run is over and its worker released.
     bool WaitForRunEnd();
+    // The usual start of a run test: two places a search, a fresh window with 北海道 and
+    // ラーメン ticked, the save dialog answering `name`, the worker held before the first
+    // place's page. Returns the path the dialog answered.
+    QString StartHeldAtFirstPlace(const QString& name);
 
     // "1"/"0" per control, in the order the window enables them: btnAction, btnCancel,
     // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2, lstArea,

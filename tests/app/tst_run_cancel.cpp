@@ -21,21 +21,9 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "10111111111111";
-constexpr char kRunStates[] = "01000000000000";
-constexpr int kHokkaido = 0;
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
-// Waits of a run: the home page, the search, then detail and postal code per place.
-constexpr int kWaitBeforeFirstPlaceDetail = 2;
 // Waits of a run that reads every listing's page: the home page, then per pair the search
 // and two places with their postal codes. This one is in the second pair.
 constexpr int kWaitInSecondPair = 7;
-
-int CountLines(const std::string& bytes)
-{
-    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
 
 } // namespace
 
@@ -46,12 +34,8 @@ private Q_SLOTS:
     void cancelAnsweredNoThenYes()
     {
         RunHarness run;
-        run.ServePlaces();
-        MainWindow& w = run.Start();
-        run.Tick({kHokkaido}, {kRamen});
-        const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
-        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
-        run.ClickStart();
+        const QString path = run.StartHeldAtFirstPlace(QStringLiteral("out.csv"));
+        MainWindow& w = run.window.Window();
 
         run.window.shell.answers = {MsgAnswer::No};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
@@ -79,12 +63,8 @@ private Q_SLOTS:
     void secondCancelWhileStopPendingWaitsForTheWorker()
     {
         RunHarness run;
-        run.ServePlaces();
-        MainWindow& w = run.Start();
-        run.Tick({kHokkaido}, {kRamen});
-        const QString path = run.AnswerSaveAs(QStringLiteral("out.csv"));
-        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
-        run.ClickStart();
+        const QString path = run.StartHeldAtFirstPlace(QStringLiteral("out.csv"));
+        MainWindow& w = run.window.Window();
         run.window.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         QCOMPARE(w.endCode, 2);
@@ -115,12 +95,8 @@ private Q_SLOTS:
     void closingDuringARunEndsTheApplicationOnceTheWorkerStops()
     {
         RunHarness run;
-        run.ServePlaces();
-        MainWindow& w = run.Start();
-        run.Tick({kHokkaido}, {kRamen});
-        run.AnswerSaveAs(QStringLiteral("out.csv"));
-        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
-        run.ClickStart();
+        run.StartHeldAtFirstPlace(QStringLiteral("out.csv"));
+        MainWindow& w = run.window.Window();
         const std::string settingsBefore = run.window.ReadSettings();
 
         run.window.shell.answers = {MsgAnswer::No};

@@ -16,14 +16,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-namespace {
-
-constexpr char kIdleStates[] = "10111111111111";
-// Row of 北海道 in the prefecture list; node of the small category ラーメン.
-constexpr int kHokkaido = 0;
-constexpr int kRamen = 1;
-
-} // namespace
 
 class TestRunControl : public QObject {
     Q_OBJECT

@@ -16,22 +16,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-namespace {
-
-constexpr char kIdleStates[] = "10111111111111";
-constexpr char kRunStates[] = "01000000000000";
-// Row of 北海道 in the prefecture list; node of the small category ラーメン.
-constexpr int kHokkaido = 0;
-constexpr int kRamen = 1;
-// Waits of a run: the home page, the search, then detail and postal code per place.
-constexpr int kWaitBeforeFirstPlaceDetail = 2;
-
-int CountLines(const std::string& bytes)
-{
-    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
-} // namespace
 
 class TestRunEnd : public QObject {
     Q_OBJECT
@@ -98,12 +82,7 @@ private Q_SLOTS:
     void savedFileGoneWhenAskedToOpen()
     {
         RunHarness run;
-        run.ServePlaces();
-        run.Start();
-        run.Tick({kHokkaido}, {kRamen});
-        const QString path = run.AnswerSaveAs(QStringLiteral("places.csv"));
-        run.gate.HoldAtWait(kWaitBeforeFirstPlaceDetail);
-        run.ClickStart();
+        const QString path = run.StartHeldAtFirstPlace(QStringLiteral("places.csv"));
         run.window.shell.answers = {MsgAnswer::Yes};
         // The worker finishes writing, then the file goes before the question is answered.
         run.window.shell.onMessage = [path](const MessageBoxRequest&) { std::filesystem::remove(path.toStdString()); };

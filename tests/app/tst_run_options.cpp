@@ -9,13 +9,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-namespace {
-
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
-
-} // namespace
-
 class TestRunOptions : public QObject {
     Q_OBJECT
 

@@ -20,15 +20,6 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "10111111111111";
-constexpr int kHokkaido = 0;
-constexpr int kRamen = 1;
-
-int CountLines(const std::string& bytes)
-{
-    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
 constexpr char kOtherRunsBytes[] = "\"店舗名\"\r\n\"another run's row\"\r\n";
 
 // An exclusive lock on `file` through an open file description of its own, as another

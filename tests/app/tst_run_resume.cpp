@@ -17,12 +17,6 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "10111111111111";
-constexpr char kRunStates[] = "01000000000000";
-// Row of 東京都 in the prefecture list (three cities in the fixture); small categories.
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
-constexpr int kTsukemen = 2;
 // Waits of a run: the home page, then per pair the search and, per new place, its
 // detail page and postal code. The search of the second pair, and the detail page of its
 // first place:

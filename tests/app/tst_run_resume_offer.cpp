@@ -14,16 +14,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-namespace {
-
-constexpr char kIdleStates[] = "10111111111111";
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
-// With one row per place the second pair's listings are passed over without a wait: this
-// is the third pair's search, so two pairs have ended.
-constexpr int kWaitOfThirdSearch = 7;
-
-} // namespace
 
 Q_DECLARE_METATYPE(lumio::MsgAnswer)
 

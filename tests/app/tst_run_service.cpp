@@ -16,15 +16,10 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "10111111111111";
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
-constexpr int kTsukemen = 2;
-
 // The home page answers, every search after it says the service is unavailable.
 void ServeOutageAfterHomePage(RunHarness& run)
 {
-    run.service.Serve("/", FakeReply::Text(AppFixture("home.html")));
+    run.service.Serve("/", FakeReply::Text(Fixture("home.html")));
     run.service.Serve("/proxy/search", FakeReply::Html(503, "<html>maintenance</html>"));
 }
 
@@ -102,8 +97,8 @@ private Q_SLOTS:
         RunHarness run;
         // Every search lists the same two places: each listing is to read its page.
         run.reuseFetched = false;
-        run.service.Serve("/", FakeReply::Text(AppFixture("home.html")));
-        run.service.Serve("/proxy/search", FakeReply::Text(AppFixture("search_two.json")));
+        run.service.Serve("/", FakeReply::Text(Fixture("home.html")));
+        run.service.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
         // Place pages without a name (nor an address, so no postal query).
         run.service.ServePrefix("/v3/place/", FakeReply::Text("<html><body></body></html>"));
         MainWindow& w = run.Start();

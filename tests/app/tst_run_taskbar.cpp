@@ -13,10 +13,6 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr int kTokyo = 12; // three cities in the fixture database
-constexpr int kRamen = 1;
-constexpr int kTsukemen = 2;
-
 // Six pairs (three cities, two categories), nothing found.
 void RunSixPairs(RunHarness& run)
 {

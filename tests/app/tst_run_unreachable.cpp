@@ -14,15 +14,7 @@ using namespace lumio::test;
 
 namespace {
 
-constexpr char kIdleStates[] = "10111111111111";
-constexpr int kHokkaido = 0;
-constexpr int kTokyo = 12;
-constexpr int kRamen = 1;
 constexpr int kPairs = 3; // the three cities of 東京都 in the fixture, one category
-// With every place read once, the waits are the home page, the first pair's search and
-// its two places with their postal codes, then one search per pair: this is the third
-// search, so two pairs have ended.
-constexpr int kWaitOfThirdSearch = 7;
 
 std::vector<JournalPairRecord> PairsRecorded(const std::filesystem::path& output)
 {

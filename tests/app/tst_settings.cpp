@@ -74,9 +74,13 @@ private Q_SLOTS:
             << true << QByteArray("[Config]\r\nArea=0\r\nSelArea=11\r\n")
             << 0 << (QStringLiteral("11") + QString(45, QLatin1Char('0'))) << false << 0 << 0 << false << false
             << "000000000" << false << "" << "";
-        QTest::newRow("Sort 7 selects no order")
+        // An order outside the list is the first one, whose request it sends anyway.
+        QTest::newRow("Sort 7 selects the first order")
             << true << QByteArray("[Config]\r\nSort=7\r\nOption1=x\r\nOption2=x\r\nSelArea=0\r\n")
-            << 0 << none47 << false << 0 << -1 << false << false << "000000000" << false << "" << "";
+            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "" << "";
+        QTest::newRow("Sort -1 selects the first order")
+            << true << QByteArray("[Config]\r\nSort=-1\r\nSelArea=0\r\n")
+            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "" << "";
         QTest::newRow("small categories of an unticked middle: middle expanded")
             << true << QByteArray("[Config]\r\nSelArea=1\r\nCategory=000011\r\n")
             << 0 << (QStringLiteral("1") + QString(46, QLatin1Char('0'))) << false << 0 << 0 << false << false

@@ -3,6 +3,7 @@
 // lines it refuses before the run.
 #include "casename.h"
 #include "commandlinefixture.h"
+#include "lumio/version.h"
 #include "runnerchecks.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,7 @@ TEST_F(CommandLineE2E, ListingsAndVersion)
     const RunnerResult unknown = folder_.Run({"--list-cities", "東京"});
     EXPECT_EQ(unknown.exitCode, 3);
     EXPECT_NE(unknown.err.find("東京都"), std::string::npos);
-    EXPECT_EQ(folder_.Run({"--version"}).out, "lumiomap-harvest " LUMIO_EXPECTED_VERSION "\n");
+    EXPECT_EQ(folder_.Run({"--version"}).out, "lumiomap-harvest " LUMIO_VERSION "\n");
 }
 
 } // namespace

@@ -44,6 +44,36 @@ TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
     EXPECT_EQ(ScratchFilesLeft(), 0);
 }
 
+// A stored order outside the list is read as the first order, as the window reads it:
+// the run sends the searches and writes the bytes of Sort=0.
+class StoredSortOutsideTheList : public HarvestRunnerE2E, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StoredSortOutsideTheList, RunsAsTheFirstOrder)
+{
+    ServePlaces();
+    const auto run = [&](const std::string& sort, const std::string& output) {
+        WriteSettings("Sort=" + sort + "\r\nArea=0\r\nSelArea=10\r\nCategory=010\r\n");
+        service_.ClearRequests();
+        const RunnerResult result = folder_.Run({(folder_ / output).string()});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> searches;
+        for (const test::RecordedRequest& request : service_.RequestsTo("/proxy/search"))
+            searches.push_back(request.query);
+        return std::make_pair(searches, ReadFileBytes(folder_ / output));
+    };
+    const auto first = run("0", "first.csv");
+    const auto stored = run(GetParam(), "stored.csv");
+    ASSERT_EQ(first.first.size(), 2u);
+    EXPECT_NE(first.first[0].find("&sort=default"), std::string::npos) << first.first[0];
+    EXPECT_EQ(stored.first, first.first);
+    EXPECT_EQ(stored.second, first.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredSortOutsideTheList, testing::Values("7", "-1"),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             return std::string(row.param) == "7" ? std::string("Seven") : std::string("MinusOne");
+                         });
+
 TEST_F(HarvestRunnerE2E, SigintKeepsTheRowsAndExitsTwo)
 {
     ServePlaces();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fakeservice.h"
+#include "fakesites.h"
 #include "runnerchecks.h"
 #include "runnerfolder.h"
 
@@ -32,19 +33,7 @@ protected:
         folder_.WriteSettings("[Config]\r\n" + config + (withHosts ? ServiceSection(service_.Origin()) : ""));
     }
 
-    void ServePlaces()
-    {
-        service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-        service_.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
-        service_.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
-        service_.Serve("/v3/place/G2", FakeReply::Text(Fixture("detail_small.html")));
-        const std::string first = Fixture("postal_first_line.xml");
-        const std::string later = Fixture("postal_later_line.xml");
-        service_.Handle("/PostanWs.aspx", [=](const RecordedRequest& request) {
-            // The first place's address is in Chiyoda, the second in Osaka.
-            return FakeReply::Text(request.query.find("%E7%A5%9E%E7%94%B0") != std::string::npos ? first : later);
-        });
-    }
+    void ServePlaces() { ServeTwoPlaces(service_); }
 
     // Header plus the two rows of one search, as the engine's small run writes them.
     std::vector<std::string> ExpectedLines() const

@@ -182,8 +182,9 @@ TEST_F(ResumeE2E, OrdersOfEventsAfterAKill)
             EXPECT_EQ(result.exitCode, step.exitCode) << result.err;
             EXPECT_NE(result.err.find(step.message), std::string::npos) << result.err;
             EXPECT_EQ(std::filesystem::exists(Journal()), step.journalKept);
-            if (step.journalKept)
+            if (step.journalKept) {
                 EXPECT_EQ(ReadFileBytes(Journal()), killedJournal) << "no pair may be recorded without an answer";
+            }
         }
         EXPECT_EQ(ReadFileBytes(Output()), row.fileAtEnd);
     }

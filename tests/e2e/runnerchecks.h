@@ -2,6 +2,7 @@
 // runner left behind (it touched nothing, it spoke JSON).
 #pragma once
 
+#include "fixture.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace lumio::test {
-
-// The bytes of one of the engine's test fixtures (a page or a reply of the service).
-inline std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
 
 // Every entry under `dir` (relative path to its bytes, or a mark for a folder or a link),
 // without the runner folder's own stdout.txt and stderr.txt.

@@ -1,5 +1,7 @@
 #include "shardsrun.h"
 
+#include "fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +9,6 @@
 
 namespace lumio::test {
 namespace {
-
-std::string Fixture(const std::string& name)
-{
-    return ReadFileBytes(std::filesystem::path(LUMIO_ENGINE_FIXTURES) / name);
-}
 
 // Three cities in two prefectures, one middle category with two small ones.
 constexpr const char* kReferenceRows =

@@ -1,5 +1,5 @@
 // The CSV lines: header bytes, quoting, CR LF, and a device that fails.
-#include "enginetestsupport.h"
+#include "fixture.h"
 #include "engine/csvwriter.h"
 
 #include <gtest/gtest.h>

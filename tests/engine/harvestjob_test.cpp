@@ -1,5 +1,8 @@
 // Whole runs of the worker against the fake map and postal-code services.
-#include "enginetestsupport.h"
+#include "fakesites.h"
+#include "fixture.h"
+#include "recordingwindow.h"
+#include "runservices.h"
 #include "engine/csvwriter.h"
 #include "engine/harvestworker.h"
 
@@ -24,7 +27,7 @@ constexpr const char* kEmptySearch = R"({"ResultInfo":{"Count":0},"Feature":[]})
 
 class HarvestJobTest : public testing::Test {
 protected:
-    HarvestJobTest() : services_(test::MakeTestServices(service_.Origin(), dir_ / "tmp.dat")) {}
+    HarvestJobTest() : services_(test::MakeRunServices(service_.Origin(), dir_ / "tmp.dat")) {}
 
     HarvestJob Job(std::vector<std::string> categories) const
     {
@@ -42,20 +45,6 @@ protected:
     static std::string AreaLine(const std::string& id, const std::string& city)
     {
         return id + "," + Sjis(city) + ",35.0,139.0";
-    }
-
-    void ServeTwoPlaces()
-    {
-        service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-        service_.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
-        service_.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
-        service_.Serve("/v3/place/G2", FakeReply::Text(Fixture("detail_small.html")));
-        const std::string kanda = "inputWords=%E6%9D%B1%E4%BA%AC%E9%83%BD%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%E7%A5%9E%E7%94%B0";
-        const std::string first = Fixture("postal_first_line.xml");
-        const std::string later = Fixture("postal_later_line.xml");
-        service_.Handle("/PostanWs.aspx", [=](const test::RecordedRequest& request) {
-            return FakeReply::Text(request.query == kanda ? first : later);
-        });
     }
 
     RunOutcome Run(const HarvestJob& job, RecordingWindow& window)
@@ -79,7 +68,7 @@ protected:
 
     TempDir dir_;
     FakeService service_;
-    test::TestServices services_;
+    test::RunServices services_;
 };
 
 TEST_F(HarvestJobTest, RequestSequenceUrlsWaitsAndSteps)
@@ -139,7 +128,7 @@ TEST_F(HarvestJobTest, FormulaInADescriptionIsWrittenAsText)
     page.replace(at, description.size(), R"(\"description\":\"=HYPERLINK(A1&B1)詳しくは\")");
     // The first reply of a route goes out first: G1's one request gets this page.
     service_.Serve("/v3/place/G1", FakeReply::Text(page));
-    ServeTwoPlaces();
+    test::ServeTwoPlaces(service_);
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
 
@@ -157,7 +146,7 @@ TEST_F(HarvestJobTest, FormulaInADescriptionIsWrittenAsText)
 
 TEST_F(HarvestJobTest, SmallRunWritesTheExpectedCsvBytes)
 {
-    ServeTwoPlaces();
+    test::ServeTwoPlaces(service_);
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
 
@@ -180,7 +169,7 @@ TEST_F(HarvestJobTest, SmallRunWritesTheExpectedCsvBytes)
 
 TEST_F(HarvestJobTest, StopDuringTheThirdPairKeepsAWellFormedCsv)
 {
-    ServeTwoPlaces();
+    test::ServeTwoPlaces(service_);
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区"), AreaLine("13102", "東京都中央区")};
     // Every pair lists the same two places: the stop must meet a detail page being fetched,
@@ -245,7 +234,7 @@ TEST_F(HarvestJobTest, StopDuringTheSearchDownloadShowsTheCountSoFar)
 
 TEST_F(HarvestJobTest, UnreachableServiceEndsWithNine)
 {
-    services_ = test::MakeTestServices(FakeService::RefusedOrigin(), dir_ / "tmp.dat");
+    services_ = test::MakeRunServices(FakeService::RefusedOrigin(), dir_ / "tmp.dat");
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区"), AreaLine("13102", "東京都中央区")};
 
@@ -335,7 +324,7 @@ TEST_F(HarvestJobTest, DatabaseFailureIsReportedWithItsMessage)
 
 TEST_F(HarvestJobTest, TwoRunsInARowStartClean)
 {
-    ServeTwoPlaces();
+    test::ServeTwoPlaces(service_);
     const std::vector<std::string> areaLines = {AreaLine("13101", "東京都千代田区")};
     const HarvestJob job = Job({"ラーメン"});
 

@@ -2,7 +2,7 @@
 // it follows every input of the walk and the rows it writes, never which part a run is.
 #include "casename.h"
 #include "engine/partidentity.h"
-#include "enginetestsupport.h"
+#include "fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The run's inputs: search parameter text, category nodes, area lines, status text.
-#include "enginetestsupport.h"
+#include "fixture.h"
 #include "engine/arealist.h"
 #include "engine/categorynodes.h"
 #include "engine/searchparams.h"

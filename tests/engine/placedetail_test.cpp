@@ -1,5 +1,5 @@
 // The detail page's key scan: markers, further conditions, continuations and bounds.
-#include "enginetestsupport.h"
+#include "fixture.h"
 #include "engine/placedetail.h"
 
 #include "common/textops.h"

@@ -1,5 +1,5 @@
 // The postal code's query prefix and the reading of the service's first line.
-#include "enginetestsupport.h"
+#include "fixture.h"
 #include "engine/postalcode.h"
 
 #include "common/textops.h"

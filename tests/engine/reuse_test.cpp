@@ -2,7 +2,10 @@
 // is the same byte for byte as without reuse; one row per place on request.
 #include "engine/resumejob.h"
 #include "engine/harvestworker.h"
-#include "enginetestsupport.h"
+#include "fakesites.h"
+#include "fixture.h"
+#include "recordingwindow.h"
+#include "runservices.h"
 
 #include "casename.h"
 #include "fakeservice.h"
@@ -18,15 +21,13 @@ namespace {
 using test::FakeReply;
 using test::FakeService;
 using test::Fixture;
+using test::kKandaQuery;
 using test::RecordingWindow;
+using test::ServeTwoPlaces;
 using test::Sjis;
 using test::TempDir;
 
 LUMIO_PRINT_CASES_BY_NAME()
-
-// The postal query of the first place's address (東京都千代田区神田).
-const std::string kKandaQuery =
-    "inputWords=%E6%9D%B1%E4%BA%AC%E9%83%BD%E5%8D%83%E4%BB%A3%E7%94%B0%E5%8C%BA%E7%A5%9E%E7%94%B0";
 
 std::string AreaLine(const std::string& id, const std::string& city)
 {
@@ -44,19 +45,6 @@ struct RecurrenceCase {
     std::size_t postalWithReuse;
     std::size_t postalWithout;
 };
-
-void ServeTwoPlaces(FakeService& service)
-{
-    service.Serve("/", FakeReply::Text(Fixture("home.html")));
-    service.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
-    service.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
-    service.Serve("/v3/place/G2", FakeReply::Text(Fixture("detail_small.html")));
-    const std::string first = Fixture("postal_first_line.xml");
-    const std::string later = Fixture("postal_later_line.xml");
-    service.Handle("/PostanWs.aspx", [=](const test::RecordedRequest& request) {
-        return FakeReply::Text(request.query == kKandaQuery ? first : later);
-    });
-}
 
 // G1 twice in one reply, the second time with the other listing's search columns.
 void ServeOnePlaceTwice(FakeService& service)
@@ -132,7 +120,7 @@ protected:
         TempDir dir;
         FakeService service;
         row.serve(service);
-        test::TestServices services = test::MakeTestServices(service.Origin(), dir / "tmp.dat");
+        test::RunServices services = test::MakeRunServices(service.Origin(), dir / "tmp.dat");
         services.deps.reuseFetched = reuse;
         RecordingWindow window;
         for (std::size_t k = 0; k < row.cities.size(); ++k)
@@ -221,7 +209,7 @@ TEST(UniqueRowsResumed, NoPlaceIsWrittenTwice)
     job.categoryIndexList = "1,";
     job.area.ticked = {{0, "unused"}};
     job.uniqueRows = true;
-    test::TestServices services = test::MakeTestServices(service.Origin(), dir / "tmp.dat");
+    test::RunServices services = test::MakeRunServices(service.Origin(), dir / "tmp.dat");
 
     RecordingWindow whole;
     whole.areaLines = areaLines;

@@ -5,7 +5,7 @@
 #include "engine/lastrun.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
-#include "enginetestsupport.h"
+#include "fixture.h"
 
 #include "tempdir.h"
 

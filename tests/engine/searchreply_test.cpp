@@ -1,5 +1,5 @@
 // The search reply's record walk, the home page's id and the search URLs.
-#include "enginetestsupport.h"
+#include "fixture.h"
 #include "engine/placesearch.h"
 
 #include "casename.h"

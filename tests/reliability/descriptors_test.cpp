@@ -3,7 +3,7 @@
 #include "casename.h"
 #include "fakeservice.h"
 #include "placesite.h"
-#include "runwindow.h"
+#include "runservices.h"
 #include "tempdir.h"
 #include "wholerun.h"
 

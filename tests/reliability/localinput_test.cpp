@@ -7,7 +7,7 @@
 #include "placesite.h"
 #include "randombytes.h"
 #include "refdb/refdb.h"
-#include "runwindow.h"
+#include "runservices.h"
 #include "tempdir.h"
 #include "wholerun.h"
 

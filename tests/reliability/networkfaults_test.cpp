@@ -8,7 +8,7 @@
 #include "fakeservice.h"
 #include "placesite.h"
 #include "randombytes.h"
-#include "runwindow.h"
+#include "runservices.h"
 #include "tempdir.h"
 #include "wholerun.h"
 

@@ -4,10 +4,7 @@
 #include "common/codepage.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
-#include "placesite.h"
-#include "runwindow.h"
-#include "tempdir.h"
-#include "wholerun.h"
+#include "placesiterun.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +18,6 @@ namespace {
 using test::FakeReply;
 using test::WholeRunResult;
 
-constexpr long kTestTimeoutMs = 60000;
 constexpr test::SiteShape kShape{2, 1, 2};
 // The request (1-based, of the whole run) at which the outage starts: a detail page.
 constexpr std::size_t kOutageStart = 5;
@@ -30,23 +26,19 @@ constexpr std::size_t kOutageStart = 5;
 // is back (or, with `endless`, never back).
 enum class Try { Refused, Busy45, Busy200 };
 
-class OutageRun : public testing::Test {
+class OutageRun : public test::PlaceSiteRun {
 protected:
-    OutageRun() : site_(kShape)
+    OutageRun() : PlaceSiteRun(kShape)
     {
-        site_.Install(service_);
         service_.Serve("/busy45", FakeReply::Html(503, "busy").WithHeader("Retry-After", "45"));
         service_.Serve("/busy200", FakeReply::Html(503, "busy").WithHeader("Retry-After", "200"));
     }
-
-    std::filesystem::path Output() const { return dir_ / "out.csv"; }
 
     // A run whose requests from kOutageStart on go, try by try, where `tries` says.
     WholeRunResult Run(const HarvestJob& job, std::vector<Try> tries, bool endless, long budgetSeconds,
                        test::StopPlan stop = {})
     {
-        test::RunServices services =
-            test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
+        test::RunServices services = Services();
         services.deps.outageBudgetSeconds = budgetSeconds;
         const DownloadFn download = services.deps.download;
         services.deps.download = [=, this](const std::string& url, const std::filesystem::path& file) {
@@ -95,9 +87,6 @@ protected:
         return pauses;
     }
 
-    test::TempDir dir_;
-    test::PlaceSite site_;
-    test::FakeService service_;
     std::size_t made_ = 0;
     std::mutex mutex_;
     std::vector<std::string> log_;
@@ -162,7 +151,7 @@ TEST_F(OutageRun, NoPauseBeforeTheFirstAnswer)
 {
     made_ = 0;
     test::RunServices services = test::MakeRunServices(
-        test::SameOrigins(test::FakeService::RefusedOrigin()), dir_ / "tmp.dat", kTestTimeoutMs);
+        test::SameOrigins(test::FakeService::RefusedOrigin()), dir_ / "tmp.dat", test::kNoStallTimeoutMs);
     services.deps.outageBudgetSeconds = 1800;
     const WholeRunResult result = test::RunWhole(site_.Job(Output()), site_.AreaLines(), services.deps);
     ASSERT_EQ(result.outcomes.size(), 1u);

@@ -3,11 +3,7 @@
 // every row written, ending with a whole line; the scratch file is gone; the window is
 // told once; and a fresh worker then makes the whole run again.
 #include "engine/placerow.h"
-#include "fakeservice.h"
-#include "placesite.h"
-#include "runwindow.h"
-#include "tempdir.h"
-#include "wholerun.h"
+#include "placesiterun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +16,6 @@ namespace {
 using test::StopPlan;
 using test::WholeRunResult;
 
-// Nothing stalls in these runs: a busy machine must not turn a reply into a stall.
-constexpr long kTestTimeoutMs = 60000;
 // Two cities, one category, three places a search: 6 places, 15 requests, 11 window steps.
 constexpr test::SiteShape kShape{2, 1, 3};
 constexpr unsigned kSeeds = 200;
@@ -29,16 +23,11 @@ constexpr unsigned kSeeds = 200;
 // the detail page of a place already announced, go out after it.
 constexpr std::size_t kRequestsAfterStop = 2;
 
-class RandomStop : public testing::Test {
+class RandomStop : public test::PlaceSiteRun {
 protected:
-    RandomStop() : site_(kShape) { site_.Install(service_); }
+    RandomStop() : PlaceSiteRun(kShape) {}
 
-    WholeRunResult Run(StopPlan stop)
-    {
-        const test::RunServices services =
-            test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
-        return test::RunWhole(site_.Job(dir_ / "out.csv"), site_.AreaLines(), services.deps, stop);
-    }
+    WholeRunResult Run(StopPlan stop) { return RunJob(site_.Job(Output()), stop); }
 
     static void ExpectEndedOnce(const WholeRunResult& result)
     {
@@ -50,10 +39,6 @@ protected:
         EXPECT_EQ(result.calls.back(), "done");
         EXPECT_EQ(result.outcomes[0].rowsWritten, static_cast<int>(result.csv.rows.size()));
     }
-
-    test::TempDir dir_;
-    test::PlaceSite site_;
-    test::FakeService service_;
 };
 
 TEST_F(RandomStop, EverySeedLeavesAValidFileAndANewRunCanStart)

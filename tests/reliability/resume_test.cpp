@@ -3,10 +3,7 @@
 #include "common/bytechecksum.h"
 #include "engine/resumejob.h"
 #include "engine/runjournal.h"
-#include "placesite.h"
-#include "runwindow.h"
-#include "tempdir.h"
-#include "wholerun.h"
+#include "placesiterun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +15,15 @@ namespace {
 using test::StopPlan;
 using test::WholeRunResult;
 
-constexpr long kTestTimeoutMs = 60000;
 // Two cities, two categories, two places a search: 4 pairs, 8 places.
 constexpr test::SiteShape kShape{2, 2, 2};
 constexpr unsigned kSeeds = 60;
 
-class ResumeRun : public testing::Test {
+class ResumeRun : public test::PlaceSiteRun {
 protected:
-    ResumeRun() : site_(kShape) { site_.Install(service_); }
+    ResumeRun() : PlaceSiteRun(kShape) {}
 
-    std::filesystem::path Output() const { return dir_ / "out.csv"; }
-
-    WholeRunResult Run(const HarvestJob& job, StopPlan stop = {})
-    {
-        const test::RunServices services =
-            test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
-        return test::RunWhole(job, site_.AreaLines(), services.deps, stop);
-    }
+    WholeRunResult Run(const HarvestJob& job, StopPlan stop = {}) { return RunJob(job, stop); }
 
     WholeRunResult Resume()
     {
@@ -45,10 +34,6 @@ protected:
         EXPECT_EQ(ResumeProblem(*journal), "");
         return Run(JobToContinue(*journal));
     }
-
-    test::TempDir dir_;
-    test::PlaceSite site_;
-    test::FakeService service_;
 };
 
 TEST_F(ResumeRun, AFinishedRunLeavesNoJournal)
@@ -162,16 +147,12 @@ TEST_F(ResumeRun, ASecondRunOnTheSameFileIsRefusedAndTouchesNothing)
     // The first run holds the file while the second one tries.
     WholeRunResult second;
     std::size_t made = 0;
-    test::RunServices services =
-        test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp.dat", kTestTimeoutMs);
+    test::RunServices services = Services();
     const DownloadFn download = services.deps.download;
     services.deps.download = [&](const std::string& url, const std::filesystem::path& file) {
         if (++made == 3) {
             const std::string before = test::ReadFileBytes(Output());
-            second = test::RunWhole(site_.Job(Output()), site_.AreaLines(),
-                                    test::MakeRunServices(test::SameOrigins(service_.Origin()), dir_ / "tmp2.dat",
-                                                          kTestTimeoutMs)
-                                        .deps);
+            second = test::RunWhole(site_.Job(Output()), site_.AreaLines(), Services("tmp2.dat").deps);
             EXPECT_EQ(test::ReadFileBytes(Output()), before);
         }
         return download(url, file);

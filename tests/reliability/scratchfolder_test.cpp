@@ -1,7 +1,7 @@
 // The scratch folder is checked before the first request: a run that cannot keep a reply
 // fails in its first second, naming the folder, not as an unreachable service.
 #include "placesite.h"
-#include "runwindow.h"
+#include "runservices.h"
 #include "tempdir.h"
 #include "wholerun.h"
 

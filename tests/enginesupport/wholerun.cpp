@@ -1,7 +1,7 @@
 #include "wholerun.h"
 
 #include "engine/harvestworker.h"
-#include "runwindow.h"
+#include "recordingwindow.h"
 #include "tempdir.h"
 
 #include <atomic>
@@ -12,7 +12,7 @@ namespace lumio::test {
 WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& areaLines, EngineDeps deps,
                         StopPlan stop)
 {
-    RunWindow window(areaLines);
+    RecordingWindow window(areaLines);
     // The worker is made after the hooks that stop it, so they reach it through this.
     auto worker = std::make_shared<std::atomic<HarvestWorker*>>(nullptr);
     auto requests = std::make_shared<std::atomic<std::size_t>>(0);
@@ -37,8 +37,8 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
         thread.Join();
     }
     WholeRunResult result;
-    result.outcomes = window.Outcomes();
-    result.calls = window.Calls();
+    result.outcomes = window.outcomes;
+    result.calls = window.calls;
     result.statuses = window.Statuses();
     // Only a regular file is read back: a device such as /dev/full never ends.
     if (std::filesystem::is_regular_file(job.outputPath)) {

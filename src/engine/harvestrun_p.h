@@ -1,14 +1,13 @@
-// One run of the harvest job: the run state and the steps the worker walks through.
-// Lives for one run only, so every run starts clean.
+// Private to the engine. One run of the harvest job: the run state and the steps the
+// worker walks through. Lives for one run only, so every run starts clean.
 #pragma once
 
-#include "common/bytechecksum.h"
-#include "common/outputlock.h"
 #include "csvwriter.h"
 #include "fetchmemo.h"
 #include "enginedeps.h"
 #include "harvestjob.h"
 #include "harvestwindow.h"
+#include "outputfile.h"
 #include "outagepolicy.h"
 #include "pairplan.h"
 #include "placerow.h"
@@ -63,16 +62,11 @@ private:
     // One pause of an outage, with its countdown; false when a stop request ended it.
     bool PauseThroughOutage(long seconds);
 
-    // The output file: created (or cut back for a continued run), locked against a
-    // second run, written row by row, flushed to disk before each journal record.
+    // The output file: created, or cut back and checked for a continued run. False (the
+    // failure told) when the run cannot write it.
     bool OpenOutput();
-    bool OpenOutputToContinue(const ResumePoint& resume);
-    bool LockOutput(bool create);
     // True when the row went into the file.
     bool WriteRow(const PlaceRow& row);
-    // After a failed write: closes the file and cuts off the part of the line that did
-    // get out, so the file still ends with its last whole row.
-    void DropPartialLine();
     void CloseOutput();
     // A pair has ended whole: the file goes to disk, then the journal names its length.
     void RecordPairEnded(std::size_t pairIndex);
@@ -95,16 +89,8 @@ private:
     const std::atomic<bool>& stopRequested_;
     std::atomic<RunResult>& result_;
 
-    std::ofstream csvStream_;
-    std::optional<CsvWriter> csv_;
-    OutputLock outputLock_;
-    int outputLockFd_ = -1;
-    // The checksum of the file's bytes up to completeBytes_, for the journal's records.
-    ByteChecksum written_;
+    OutputFile output_;
     bool writeFailed_ = false;
-    // Bytes of the header and rows written whole so far, and the data rows they hold.
-    std::streamoff completeBytes_ = 0;
-    int rowsInFile_ = 0;
     int placeNumber_ = 0;
     int placeCount_ = 0;
     int searchesDone_ = 0;
@@ -114,11 +100,11 @@ private:
     int requestsMade_ = 0;
     int requestsAnswered_ = 0;
 
-    // What this run has read already, and (one row per place) the page URLs of the
-    // places the file has a row of.
+    // What this run has read already, and (one row per place) the ids of the places the
+    // file has a row of.
     FetchMemo memo_;
     std::unordered_set<std::string> placesInFile_;
-    // The page URL column of the rows a continued file already holds.
+    // The place ids of the rows a continued file already holds.
     void CollectPlacesInFile();
 
     JournalWriter journal_;

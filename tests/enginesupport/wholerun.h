@@ -1,4 +1,4 @@
-// One whole run of the worker with a RunWindow, and what it left behind.
+// One whole run of the worker with a RecordingWindow, and what it left behind.
 #pragma once
 
 #include "csvcheck.h"
@@ -22,7 +22,7 @@ struct StopPlan {
 
 struct WholeRunResult {
     std::vector<RunOutcome> outcomes;  // one per NotifyDone
-    std::vector<std::string> calls;    // the window steps, see RunWindow::Calls
+    std::vector<std::string> calls;    // the window steps, see RecordingWindow::calls
     std::vector<std::string> statuses; // the status captions (UTF-8)
     std::string csvBytes;
     std::string csvFault;              // empty when the file is well formed

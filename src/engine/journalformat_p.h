@@ -1,4 +1,4 @@
-// The line format of a run's journal, shared by its writer and its reader: every line is
+// Private to the engine. The line format of a run's journal, shared by its writer and its reader: every line is
 // a payload, a blank and the payload's 16-digit checksum, and ends in a line feed.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "placesite.h"
 
-#include "common/codepage.h"
 #include "engine/postalcode.h"
+#include "fixture.h"
 
 #include <cstdio>
 
@@ -13,11 +13,6 @@ constexpr std::string_view kCityMark = "CITY";
 constexpr std::string_view kCategoryMark = "CAT";
 constexpr std::string_view kGidMark = "G";
 constexpr int kLetterCount = 3;
-
-std::string Sjis(const std::string& utf8)
-{
-    return UTF8ToAnsi(utf8);
-}
 
 // The value of Letters() that follows `mark` in `text`, or -1.
 int NumberAfter(std::string_view text, std::string_view mark)
