@@ -4,9 +4,9 @@
 #include "common/download.h"
 #include "common/textops.h"
 #include "engine/csvwriter.h"
+#include "engine/harvestworker.h"
 #include "engine/placedetail.h"
 #include "engine/postalcode.h"
-#include "engine/harvestworker.h"
 
 #include "fakeservice.h"
 #include "fakesites.h"
@@ -31,8 +31,9 @@ std::string SearchReplyOf(int places)
 {
     std::string reply = R"({"ResultInfo":{"Count":40},"Feature":[)";
     for (int n = 0; n < places; ++n) {
-        reply += R"({"id":")" + std::to_string(n) + R"(","gid":"G)" + std::to_string(n)
-               + R"(","name":"ラーメン","subs":[{"id":"s1","name":"つけ麺"}],"description":"d","coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":1,"tel":"03-0000-0000","paypayFlag":true})";
+        reply +=
+            R"({"id":")" + std::to_string(n) + R"(","gid":"G)" + std::to_string(n)
+            + R"(","name":"ラーメン","subs":[{"id":"s1","name":"つけ麺"}],"description":"d","coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":1,"tel":"03-0000-0000","paypayFlag":true})";
         reply += n + 1 < places ? "," : "]}";
     }
     return reply + "\n";

@@ -124,7 +124,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumio_longrun_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumio_longrun_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
 
     const lumio::test::PlaceSite site(shape);
@@ -156,8 +157,8 @@ int main(int argc, char* argv[])
                 site.SearchCount(), window.outcome.rowsWritten, static_cast<unsigned long long>(csvBytes),
                 elapsed.count());
     std::printf("memory at start:        peak %ld KiB, resident %ld KiB\n", atStart.peakKiB, atStart.currentKiB);
-    std::printf("memory after %d places: peak %ld KiB, resident %ld KiB\n", kFirstSample,
-                window.atFirstSample.peakKiB, window.atFirstSample.currentKiB);
+    std::printf("memory after %d places: peak %ld KiB, resident %ld KiB\n", kFirstSample, window.atFirstSample.peakKiB,
+                window.atFirstSample.currentKiB);
     std::printf("memory after %d places: peak %ld KiB, resident %ld KiB\n", site.PlaceCount(), atEnd.peakKiB,
                 atEnd.currentKiB);
     std::printf("open descriptors: %zu before the run, %zu after\n", descriptorsBefore, descriptorsAfter);

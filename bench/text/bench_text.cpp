@@ -15,8 +15,8 @@ namespace {
 // kanji names, addresses, escaped quotes, hours with a wave dash and numbers.
 std::string MakeUtf8Reply(std::size_t bytes)
 {
-    static constexpr std::array<const char*, 8> kWords = {
-        "ラーメン", "東京都千代田区", "丸の内１丁目", "中華そば", "つけ麺", "駅から徒歩５分", "喫茶店", "渋谷"};
+    static constexpr std::array<const char*, 8> kWords = {"ラーメン", "東京都千代田区", "丸の内１丁目", "中華そば",
+                                                          "つけ麺",   "駅から徒歩５分", "喫茶店",       "渋谷"};
     std::string reply = "{\"ResultInfo\":{\"Count\":40},\"Feature\":[";
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -29,8 +29,8 @@ std::string MakeUtf8Reply(std::size_t bytes)
         reply += kWords[next() % kWords.size()];
         reply += "\"}],\"tel\":\"03-1234-" + std::to_string(next() % 10000) + "\",\"address\":\"";
         reply += kWords[next() % kWords.size()];
-        reply += "\",\"hours\":\"11:00〜14:00 \\\"ランチ\\\"\",\"lat\":35.68" + std::to_string(next() % 1000) +
-                 ",\"lon\":139.76" + std::to_string(next() % 1000) + ",\"rating\":null,\"paypayFlag\":false},";
+        reply += "\",\"hours\":\"11:00〜14:00 \\\"ランチ\\\"\",\"lat\":35.68" + std::to_string(next() % 1000)
+               + ",\"lon\":139.76" + std::to_string(next() % 1000) + ",\"rating\":null,\"paypayFlag\":false},";
     }
     reply.resize(bytes);
     return reply;
@@ -93,7 +93,8 @@ void BM_TextPosTrailByteCandidates(benchmark::State& state)
 {
     std::string reply;
     while (reply.size() < static_cast<std::size_t>(state.range(0))) {
-        reply += "\x83\x7D" "a";
+        reply += "\x83\x7D"
+                 "a";
     }
     reply += "}z";
     for (auto _ : state) {

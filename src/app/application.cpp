@@ -34,8 +34,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // The same picture as the installed theme icon the desktop file names.
     setWindowIcon(ProgramIcon());
     QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
     font.setPixelSize(12);
     setFont(font);
     InstallJapaneseTranslation(*this);

@@ -14,9 +14,9 @@ namespace lumio {
 
 void MainWindow::btnClearClick()
 {
-    const MsgAnswer answer = shell_.ShowMessage(
-        this, {QStringLiteral("設定した条件を初期化します。\nよろしいですか？"), QStringLiteral("変更確認"),
-               MsgButtons::YesNo, MsgIcon::Question, true});
+    const MsgAnswer answer =
+        shell_.ShowMessage(this, {QStringLiteral("設定した条件を初期化します。\nよろしいですか？"),
+                                  QStringLiteral("変更確認"), MsgButtons::YesNo, MsgIcon::Question, true});
     if (answer != MsgAnswer::Yes)
         return;
 

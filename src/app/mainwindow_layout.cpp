@@ -27,8 +27,7 @@ QFont GothicFont(int pixelSize)
 {
     QFont font;
     // Proportional Gothic first, the fixed-pitch one as fallback.
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -65,8 +64,8 @@ void MakeDropDownList(QComboBox* combo, int rows)
 void MainWindow::CreateControls()
 {
     setWindowTitle(QStringLiteral("Lumioマップ情報取得ソフト"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(GothicFont(12));
 
@@ -96,8 +95,8 @@ void MainWindow::CreateControls()
     cmbSort = Make<QComboBox>(this, "cmbSort");
     MakeDropDownList(cmbSort, 20);
     cmbSort->setAttribute(Qt::WA_InputMethodEnabled, false);
-    cmbSort->addItems({QStringLiteral("オススメ順"), QStringLiteral("評価の高い順"),
-                       QStringLiteral("口コミの多い順"), QStringLiteral("近い順")});
+    cmbSort->addItems({QStringLiteral("オススメ順"), QStringLiteral("評価の高い順"), QStringLiteral("口コミの多い順"),
+                       QStringLiteral("近い順")});
     cmbSort->setCurrentIndex(0);
 
     chkOpt1 = Make<QCheckBox>(this, "chkOpt1");
@@ -183,7 +182,7 @@ void MainWindow::SetStatusText(const QString& text)
 void MainWindow::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
-    QWidget* order[] = {chkArea, cmbArea, lstArea, cmbSort, chkItem, TreeView,
+    QWidget* order[] = {chkArea,   cmbArea,  lstArea,   cmbSort, chkItem, TreeView,
                         btnAction, btnClear, btnCancel, chkOpt1, chkOpt2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -8,8 +8,8 @@
 #include "refdb/refdb.h"
 
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QCoreApplication>
+#include <QPushButton>
 
 #include <exception>
 #include <system_error>
@@ -19,8 +19,7 @@ namespace lumio {
 MainWindow* FrmMain = nullptr;
 
 MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QWidget* parent)
-    : QWidget(parent), shell_(shell), programDir_(std::move(programDir)),
-      paths_(AppPathsFor(programDir_))
+    : QWidget(parent), shell_(shell), programDir_(std::move(programDir)), paths_(AppPathsFor(programDir_))
 {
     setObjectName(QStringLiteral("FrmMain"));
     CreateControls();
@@ -110,9 +109,9 @@ bool MainWindow::FormCloseQuery()
         // A settings file that cannot be written keeps the window open.
         return RunHandler([this] { SaveSettings(); });
     }
-    const MsgAnswer answer = shell_.ShowMessage(
-        this, {QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
-               MsgButtons::YesNo, MsgIcon::Question, true});
+    const MsgAnswer answer =
+        shell_.ShowMessage(this, {QStringLiteral("取得処理の実行中ですが終了しますか？"), QStringLiteral("終了確認"),
+                                  MsgButtons::YesNo, MsgIcon::Question, true});
     if (answer != MsgAnswer::Yes)
         return false;
     if (!btnCancel->isEnabled()) {

@@ -110,7 +110,8 @@ void MainWindow::RestoreSelection(const HarvestJob& job)
     chkItem->setChecked(false);
     // The run's list names small categories only; a middle one is ticked when all of its
     // small ones are, as a click on each of them would have left it.
-    for (const QString& index : QString::fromStdString(job.categoryIndexList).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& index :
+         QString::fromStdString(job.categoryIndexList).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int k = index.toInt();
         if (k >= 0 && k < NodeCount() && NodeLevel(Node(k)) == 1) {
             SetNodeChecked(Node(k), true);

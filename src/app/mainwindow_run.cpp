@@ -38,7 +38,8 @@ namespace {
 QString RemoveExistingFile(const QString& path)
 {
     const std::filesystem::path file = path.toStdString();
-    const QString inUse = QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
+    const QString inUse =
+        QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。");
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file, ec);
     if (!std::filesystem::exists(status))
@@ -114,8 +115,9 @@ void MainWindow::btnActionClick()
         return;
 
     outputPath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
-    const std::optional<QString> chosen = shell_.AskSaveFileName(
-        this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)"), outputPath});
+    const std::optional<QString> chosen =
+        shell_.AskSaveFileName(this, {QStringLiteral("取得情報の保存先を指定してください"),
+                                      QStringLiteral("CSVファイル (*.csv)"), outputPath});
     if (!chosen)
         return;
     outputPath = WithCsvExtension(*chosen);
@@ -135,10 +137,11 @@ std::optional<ServiceHosts> MainWindow::ConfiguredServiceHosts()
     const std::string missingKey = MissingServiceKey(hosts);
     if (missingKey.empty())
         return hosts;
-    shell_.ShowMessage(this, {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
-                                             "管理者に確認してください。")
-                                  .arg(QString::fromStdString(SettingsPath().string()), QString::fromStdString(missingKey)),
-                              QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+    shell_.ShowMessage(this,
+                       {QStringLiteral("設定ファイル %1 の [Service] に %2 が設定されていません。\n"
+                                       "管理者に確認してください。")
+                            .arg(QString::fromStdString(SettingsPath().string()), QString::fromStdString(missingKey)),
+                        QStringLiteral("設定エラー"), MsgButtons::Ok, MsgIcon::Information, true});
     return std::nullopt;
 }
 
@@ -199,9 +202,9 @@ void MainWindow::SetInputControlsEnabled(bool enabled)
 {
     btnAction->setEnabled(enabled);
     btnCancel->setEnabled(!enabled);
-    for (QWidget* control : std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem,
-                                                            chkOpt1, chkOpt2, lstArea, TreeView, spbCollapse,
-                                                            spbExpand})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2,
+                                         lstArea, TreeView, spbCollapse, spbExpand})
         control->setEnabled(enabled);
 }
 

@@ -47,9 +47,9 @@ void MainWindow::FinishRun(int code)
 
     if (!runFailure_.isEmpty()) {
         // The job failed outright: that is the outcome to tell, whatever the code.
-        shell_.ShowMessage(this, WithDetails({runFailure_, QStringLiteral("エラー"), MsgButtons::Ok,
-                                              MsgIcon::Information, true},
-                                             runAccount_));
+        shell_.ShowMessage(
+            this, WithDetails({runFailure_, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true},
+                              runAccount_));
     } else if (code == 0) {
         shell_.PlayQuestionSound();
         shell_.FlashUntilActive(this);
@@ -61,7 +61,8 @@ void MainWindow::FinishRun(int code)
             if (!std::filesystem::is_regular_file(std::filesystem::path(outputPath.toStdString()), ec))
                 shell_.ShowMessage(this, Notice("該当するファイルが見つかりませんでした。", "エラー", false));
             else if (!shell_.OpenWithDesktop(outputPath))
-                shell_.ShowMessage(this, Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
+                shell_.ShowMessage(this,
+                                   Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
         }
     } else if (code == 1) {
         shell_.ShowMessage(this, WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"), runAccount_));
@@ -72,8 +73,8 @@ void MainWindow::FinishRun(int code)
                                      : QStringLiteral("\nこの取得は再開できません。");
         shell_.ShowMessage(this, WithDetails(notice, runAccount_));
     } else if (code == 9) {
-        MessageBoxRequest notice =
-            Notice("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "エラー");
+        MessageBoxRequest notice = Notice(
+            "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "エラー");
         if (outageStopped_)
             notice.text += QStringLiteral("\r\n続きは次回の起動時に再開できます。");
         shell_.ShowMessage(this, WithDetails(notice, runAccount_));

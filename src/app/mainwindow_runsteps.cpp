@@ -2,8 +2,8 @@
 // dock's), the status line and the end of the run.
 #include "app/mainwindow.h"
 
-#include "engine/remainingtime.h"
 #include "engine/arealist.h"
+#include "engine/remainingtime.h"
 #include "engine/runjournal.h"
 #include "platform/taskbar.h"
 

@@ -34,7 +34,8 @@ void MainWindow::LoadSettings()
     chkOpt1->setChecked(saved.payPayOnly);
     chkOpt2->setChecked(saved.uniqueRows);
     cmbSort->setCurrentIndex(saved.sortIndex);
-    cmbArea->setCurrentIndex(AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
+    cmbArea->setCurrentIndex(
+        AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
     LoadAreaItems();
 
     bool areaLeftUnticked = false;

@@ -24,8 +24,8 @@ void MainWindow::LoadCategoryTree()
     nodes_.reserve(categoryNodes.size());
     for (const CategoryNode& categoryNode : categoryNodes) {
         QTreeWidgetItem* node = categoryNode.level == 0
-            ? new QTreeWidgetItem(TreeView)
-            : new QTreeWidgetItem(nodes_.at(static_cast<std::size_t>(categoryNode.parentIndex)));
+                                  ? new QTreeWidgetItem(TreeView)
+                                  : new QTreeWidgetItem(nodes_.at(static_cast<std::size_t>(categoryNode.parentIndex)));
         node->setText(0, QString::fromUtf8(ToUTF8(categoryNode.text)));
         // Two states only: no automatic tristate on middle categories.
         node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);

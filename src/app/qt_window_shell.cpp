@@ -31,7 +31,7 @@ void WidenDetails(QMessageBox& box)
     details->setLineWrapMode(QTextEdit::NoWrap);
     const QFontMetrics metrics = details->fontMetrics();
     const int chrome = 2 * details->frameWidth() + 2 * static_cast<int>(details->document()->documentMargin())
-        + details->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                     + details->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize screen = box.screen()->availableGeometry().size();
     const int width = metrics.horizontalAdvance(QString(kDetailColumns, QChar(0x3000))) + chrome;
     details->setMinimumWidth(std::min(width, screen.width() * 9 / 10));
@@ -51,8 +51,8 @@ MsgAnswer QtWindowShell::ShowMessage(QWidget* owner, const MessageBoxRequest& re
 {
     const bool yesNo = request.buttons == MsgButtons::YesNo;
     QMessageBox box(request.icon == MsgIcon::Question ? QMessageBox::Question : QMessageBox::Information,
-                    request.caption, request.text,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+                    request.caption, request.text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    owner);
     if (yesNo)
         box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, request.topmost);

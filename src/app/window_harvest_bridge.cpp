@@ -17,7 +17,9 @@ constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 
 } // namespace
 
-WindowHarvestBridge::WindowHarvestBridge(MainWindow& window) : window_(window), relay_(*this) {}
+WindowHarvestBridge::WindowHarvestBridge(MainWindow& window) : window_(window), relay_(*this)
+{
+}
 
 void WindowHarvestBridge::Relay::customEvent(QEvent* /*event*/)
 {

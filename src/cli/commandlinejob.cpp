@@ -104,8 +104,7 @@ int PrefectureAreaIndex(const std::string& name, RefDatabase& database)
     return static_cast<int>(PositionOf(name, TypedForms(database.QueryPrefectures()), "都道府県")) + 1;
 }
 
-HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database,
-                          const std::filesystem::path& outputFile)
+HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database, const std::filesystem::path& outputFile)
 {
     HarvestJob job;
     job.outputPath = outputFile;

@@ -14,8 +14,7 @@ namespace lumio {
 // `outputFile`: areas in list order and categories in tree order, whatever order the
 // command line gave them. Throws RunnerConfigError naming an unknown name and the
 // closest existing ones, RefDbError on a database failure.
-HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database,
-                          const std::filesystem::path& outputFile);
+HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database, const std::filesystem::path& outputFile);
 
 // The area combo index (1 … 47) of the prefecture named `name` (UTF-8). Throws
 // RunnerConfigError naming the closest existing names.

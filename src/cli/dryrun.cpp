@@ -7,8 +7,7 @@
 
 namespace lumio {
 
-void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out,
-                 std::ostream& err)
+void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out, std::ostream& err)
 {
     const PairPlan plan = PlanPairs(areaLines, job);
     const PairSlice slice = SliceOfJob(plan.pairs.size(), job);

@@ -15,8 +15,7 @@ std::u32string CodePoints(std::string_view text)
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         char32_t point = length == 1 ? lead : lead & (0x7F >> length);
         std::size_t used = 1;
-        while (used < length && k + used < text.size()
-               && (static_cast<unsigned char>(text[k + used]) & 0xC0) == 0x80) {
+        while (used < length && k + used < text.size() && (static_cast<unsigned char>(text[k + used]) & 0xC0) == 0x80) {
             point = (point << 6) | (static_cast<unsigned char>(text[k + used]) & 0x3F);
             ++used;
         }
@@ -52,8 +51,7 @@ std::vector<std::string> ClosestNames(std::string_view name, const std::vector<s
     std::vector<std::pair<std::size_t, std::size_t>> ranked; // distance, position
     for (std::size_t k = 0; k < candidates.size(); ++k)
         ranked.emplace_back(NameDistance(name, candidates[k]), k);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::vector<std::string> closest;
     for (const auto& [distance, position] : ranked) {
         if (closest.size() == count)
@@ -64,8 +62,7 @@ std::vector<std::string> ClosestNames(std::string_view name, const std::vector<s
     return closest;
 }
 
-std::string UnknownNameMessage(std::string_view what, std::string_view name,
-                               const std::vector<std::string>& candidates)
+std::string UnknownNameMessage(std::string_view what, std::string_view name, const std::vector<std::string>& candidates)
 {
     std::string message = "知らない" + std::string(what) + "です: " + std::string(name);
     const std::vector<std::string> closest = ClosestNames(name, candidates);

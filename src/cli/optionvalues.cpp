@@ -74,8 +74,10 @@ void ApplyShard(RunnerOptions& options, const std::string& value)
 
 void ApplyProgress(RunnerOptions& options, const std::string& value)
 {
-    static const std::pair<std::string_view, ProgressMode> kModes[] = {
-        {"auto", ProgressMode::Auto}, {"bar", ProgressMode::Bar}, {"lines", ProgressMode::Lines}, {"json", ProgressMode::Json}};
+    static const std::pair<std::string_view, ProgressMode> kModes[] = {{"auto", ProgressMode::Auto},
+                                                                       {"bar", ProgressMode::Bar},
+                                                                       {"lines", ProgressMode::Lines},
+                                                                       {"json", ProgressMode::Json}};
     for (const auto& [name, mode] : kModes) {
         if (value == name) {
             options.progress = mode;

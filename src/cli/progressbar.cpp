@@ -65,10 +65,7 @@ public:
     }
 
 private:
-    void Draw(const ProgressSnapshot& now)
-    {
-        err_ << kRewriteLine << BarLine(now, columns_) << std::flush;
-    }
+    void Draw(const ProgressSnapshot& now) { err_ << kRewriteLine << BarLine(now, columns_) << std::flush; }
 
     std::ostream& err_;
     int columns_;

@@ -73,9 +73,8 @@ std::string JsonEndLine(const ProgressSnapshot& now, const RunEnd& end, std::str
     ProgressSnapshot last = now;
     last.rows = end.outcome.rowsWritten;
     return OpenObject("end", last) + ",\"exit_code\":" + std::to_string(end.exitCode)
-         + ",\"stopped\":" + (end.outcome.stopped ? "true" : "false")
-         + ",\"seconds\":" + std::to_string(static_cast<long long>(end.seconds)) + ",\"message\":" + JsonQuoted(message)
-         + "}";
+         + ",\"stopped\":" + (end.outcome.stopped ? "true" : "false") + ",\"seconds\":"
+         + std::to_string(static_cast<long long>(end.seconds)) + ",\"message\":" + JsonQuoted(message) + "}";
 }
 
 std::unique_ptr<ProgressDisplay> MakeJsonDisplay(std::ostream& err)

@@ -69,8 +69,7 @@ ProgramFiles FilesOf(const RunnerOptions& options, const std::filesystem::path& 
 {
     ProgramFiles files;
     files.paths = AppPathsFor(programDir);
-    files.iniFile =
-        options.settingsFile ? std::filesystem::absolute(*options.settingsFile) : files.paths.settingsFile;
+    files.iniFile = options.settingsFile ? std::filesystem::absolute(*options.settingsFile) : files.paths.settingsFile;
     files.databaseFile = files.paths.databaseFile;
     return files;
 }
@@ -205,8 +204,8 @@ int ExitCodeFor(const RunOutcome& outcome)
     return ResultCode(outcome.result);
 }
 
-int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-               std::ostream& out, std::ostream& err, const ConsoleInfo& console)
+int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir, std::ostream& out,
+               std::ostream& err, const ConsoleInfo& console)
 {
     RunnerOptions options;
     try {

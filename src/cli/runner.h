@@ -27,7 +27,7 @@ int ExitCodeFor(const RunOutcome& outcome);
 // `programDir` (holding db/lmp.ini and db/lmp_data.db); `console` tells whether `err` is
 // a terminal. SIGINT and SIGTERM must be blocked in every thread before the call; they
 // are taken as the stop request.
-int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir,
-               std::ostream& out, std::ostream& err, const ConsoleInfo& console = {});
+int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir, std::ostream& out,
+               std::ostream& err, const ConsoleInfo& console = {});
 
 } // namespace lumio

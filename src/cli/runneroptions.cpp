@@ -32,22 +32,27 @@ ApplyFn Command(RunnerCommand command)
 const std::vector<OptionEntry>& OptionEntries()
 {
     static const std::vector<OptionEntry> kEntries = {
-        {{"--prefectures", "LIST", "これらの都道府県のすべての市区町村（画面の都道府県一覧）。LIST はカンマ区切りの名前"},
+        {{"--prefectures", "LIST",
+          "これらの都道府県のすべての市区町村（画面の都道府県一覧）。LIST はカンマ区切りの名前"},
          [](RunnerOptions& o, const std::string& v) { o.prefectures = NonEmptyList("--prefectures", v); }},
-        {{"--cities", "PREF:LIST", "ひとつの都道府県のこれらの市区町村（画面の市区町村一覧）。例: 東京都:千代田区,新宿区"},
+        {{"--cities", "PREF:LIST",
+          "ひとつの都道府県のこれらの市区町村（画面の市区町村一覧）。例: 東京都:千代田区,新宿区"},
          ApplyCities},
         {{"--categories", "LIST", "小分類の名前。中分類の名前はその小分類すべて。同名のときは 中分類/小分類"},
          [](RunnerOptions& o, const std::string& v) { o.categories = NonEmptyList("--categories", v); }},
         {{"--sort", "N", "並び順 0～3（画面の並び順の一覧の位置）"}, ApplySort},
-        {{"--paypay", "", "PayPay 支払いのできる店舗だけ"}, [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
+        {{"--paypay", "", "PayPay 支払いのできる店舗だけ"},
+         [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
         {{"--unique", "", "同じ店舗は 1 行だけ"}, [](RunnerOptions& o, const std::string&) { o.uniqueRows = true; }},
         {{"--settings", "FILE", "[Service]（と保存された選択）を lmp.ini の代わりに FILE から読む"},
          [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
-        {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"}, [](RunnerOptions& o, const std::string&) { o.resume = true; }},
+        {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"},
+         [](RunnerOptions& o, const std::string&) { o.resume = true; }},
         {{"--report", "FILE.json", "実行の記録を FILE.json に書き込む"},
          [](RunnerOptions& o, const std::string& v) { o.reportFile = v; }},
         {{"--shard", "K/N", "組み合わせの一覧を N 個に分けた K 番目（1 から）だけを取得する"}, ApplyShard},
-        {{"--progress", "auto|bar|lines|json", "進行状況の表示（auto: 端末なら bar、そうでなければ lines）"}, ApplyProgress},
+        {{"--progress", "auto|bar|lines|json", "進行状況の表示（auto: 端末なら bar、そうでなければ lines）"},
+         ApplyProgress},
         {{"--dry-run", "", "組み合わせを取得順に一覧し、その数を表示する（通信もファイルもなし）"},
          [](RunnerOptions& o, const std::string&) { o.dryRun = true; }},
         {{"--list-prefectures", "", "都道府県の名前を一覧する"}, Command(RunnerCommand::ListPrefectures)},
@@ -57,7 +62,8 @@ const std::vector<OptionEntry>& OptionEntries()
              o.listedPrefecture = std::string(TrimName(v));
          }},
         {{"--list-categories", "", "業種の分類を木の形で一覧する"}, Command(RunnerCommand::ListCategories)},
-        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を部分の番号順につなげる"}, Command(RunnerCommand::Merge)},
+        {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を部分の番号順につなげる"},
+         Command(RunnerCommand::Merge)},
         {{"--version", "", "版数を表示する"}, Command(RunnerCommand::Version)},
         {{"--help", "", "この説明を表示する"}, Command(RunnerCommand::Help)},
     };
@@ -172,7 +178,8 @@ RunnerOptions ParseRunnerOptions(const std::vector<std::string>& args)
         args,
         [&](const OptionEntry& entry, const std::string& value) {
             if (!given.insert(entry.text.name).second)
-                Refuse(std::string(entry.text.name) + " が 2 回以上指定されています。オプションは 1 回だけ指定してください。");
+                Refuse(std::string(entry.text.name)
+                       + " が 2 回以上指定されています。オプションは 1 回だけ指定してください。");
             entry.apply(options, value);
         },
         [&](const std::string& operand) { operands.push_back(operand); }, Refuse);

@@ -38,8 +38,8 @@ struct RunnerOptions {
     // Selection from the command line; all empty means the saved selection.
     std::vector<std::string> prefectures; // UTF-8, trimmed
     std::optional<CitiesArgument> cities;
-    std::vector<std::string> categories;  // UTF-8, trimmed
-    std::optional<int> sortIndex;         // given by --sort
+    std::vector<std::string> categories; // UTF-8, trimmed
+    std::optional<int> sortIndex;        // given by --sort
     bool paypayOnly = false;
     bool uniqueRows = false;
 

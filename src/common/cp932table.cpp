@@ -95,8 +95,8 @@ Cp932Table::Cp932Table() : double_(0x10000, kNoChar), encode_(0x10000, kNoForm)
     Decoder decoder;
     for (unsigned byte = 0; byte < 0x100; ++byte) {
         single_[byte] = IsLeadByte(static_cast<unsigned char>(byte))
-                            ? kNoChar
-                            : decoder.Decode(std::string(1, static_cast<char>(byte)));
+                          ? kNoChar
+                          : decoder.Decode(std::string(1, static_cast<char>(byte)));
         if (single_[byte] != kNoChar) {
             encode_[single_[byte]] = static_cast<std::uint16_t>(byte);
         }
@@ -114,9 +114,10 @@ Cp932Table::Cp932Table() : double_(0x10000, kNoChar), encode_(0x10000, kNoForm)
             const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
             double_[code] = ch;
             std::uint16_t& form = encode_[ch];
-            if (form == kNoForm ||
-                (form >= 0x100 && DuplicateRank(static_cast<unsigned char>(lead)) <
-                                      DuplicateRank(static_cast<unsigned char>(form >> 8)))) {
+            if (form == kNoForm
+                || (form >= 0x100
+                    && DuplicateRank(static_cast<unsigned char>(lead))
+                           < DuplicateRank(static_cast<unsigned char>(form >> 8)))) {
                 form = code;
             }
         }

@@ -15,11 +15,9 @@
 namespace lumio {
 namespace {
 
-constexpr const char* kDesktopAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:73.0) Gecko/20100101 Firefox/73.0";
-constexpr const char* kMobileAgent =
-    "Mozilla/5.0 (iPhone; CPU iPhone OS 11_0_1 like Mac OS X) AppleWebKit/604.1.38 "
-    "(KHTML, like Gecko) Version/11.0 Mobile/15A402 Safari/604.1";
+constexpr const char* kDesktopAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:73.0) Gecko/20100101 Firefox/73.0";
+constexpr const char* kMobileAgent = "Mozilla/5.0 (iPhone; CPU iPhone OS 11_0_1 like Mac OS X) AppleWebKit/604.1.38 "
+                                     "(KHTML, like Gecko) Version/11.0 Mobile/15A402 Safari/604.1";
 constexpr long kMaxRedirects = 10;
 
 using Clock = std::chrono::steady_clock;
@@ -36,9 +34,9 @@ struct CurlListDeleter {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return (a | 0x20) == (b | 0x20);
+           });
 }
 
 bool IsFollowedRedirect(long status)
@@ -80,11 +78,12 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user)
         std::string value(line.substr(12));
         char* end = nullptr;
         const long seconds = std::strtol(value.c_str(), &end, 10);
-        const bool digitsOnly = end != value.c_str() && std::string_view(end).find_first_not_of(" \t\r\n") == std::string_view::npos;
+        const bool digitsOnly =
+            end != value.c_str() && std::string_view(end).find_first_not_of(" \t\r\n") == std::string_view::npos;
         transfer.blockRetryAfter = digitsOnly && seconds > 0 ? seconds : 0;
     } else if (line == "\r\n" || line == "\n") {
-        bool interim = transfer.blockStatus < 200
-            || (IsFollowedRedirect(transfer.blockStatus) && transfer.blockHasLocation);
+        bool interim =
+            transfer.blockStatus < 200 || (IsFollowedRedirect(transfer.blockStatus) && transfer.blockHasLocation);
         if (!interim && !transfer.answered) {
             if (!transfer.body.Open()) {
                 transfer.fileFailed = true;

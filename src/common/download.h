@@ -17,9 +17,9 @@ struct DownloadReply {
     DownloadReply() = default;
     // Lets a plain "answered or not" stand for a reply whose status is not known.
     DownloadReply(bool wasAnswered) : answered(wasAnswered) {} // NOLINT: implicit on purpose
-    bool answered = false;       // the server answered (any status); the body is in the file
-    long status = 0;             // the final answer's HTTP status, 0 when unknown
-    long retryAfterSeconds = 0;  // the answer's Retry-After in seconds, 0 when none
+    bool answered = false;      // the server answered (any status); the body is in the file
+    long status = 0;            // the final answer's HTTP status, 0 when unknown
+    long retryAfterSeconds = 0; // the answer's Retry-After in seconds, 0 when none
 };
 
 // Fetches `url` and stores the raw body in `path`. The file is created or truncated only
@@ -31,7 +31,6 @@ struct DownloadReply {
 // from several threads at once.
 bool DownloadToFile(const std::string& url, const std::string& path, const DownloadOptions& options);
 // The same, with the final answer's status and Retry-After.
-DownloadReply DownloadToFileWithReply(const std::string& url, const std::string& path,
-                                      const DownloadOptions& options);
+DownloadReply DownloadToFileWithReply(const std::string& url, const std::string& path, const DownloadOptions& options);
 
 } // namespace lumio

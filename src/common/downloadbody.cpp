@@ -9,8 +9,7 @@
 
 namespace lumio {
 
-DownloadBodyFile::DownloadBodyFile(std::filesystem::path path)
-    : path_(std::move(path))
+DownloadBodyFile::DownloadBodyFile(std::filesystem::path path) : path_(std::move(path))
 {
 }
 

@@ -32,8 +32,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file)
 
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& file, int error)
 {
-    throw ProfileError("設定ファイル " + file.string() + " に書き込めません: "
-                       + std::system_category().message(error));
+    throw ProfileError("設定ファイル " + file.string() + " に書き込めません: " + std::system_category().message(error));
 }
 
 } // namespace
@@ -48,8 +47,7 @@ std::string ReadProfileString(const std::filesystem::path& file, std::string_vie
     return result;
 }
 
-int ReadProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                   int defaultValue)
+int ReadProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue)
 {
     std::string text = ReadProfileString(file, section, key, {});
     std::string_view digits = text;
@@ -69,8 +67,8 @@ void WriteProfileString(const std::filesystem::path& file, std::string_view sect
                         std::string_view value)
 {
     if (!IsValidProfileEntry(section, key, value))
-        throw ProfileError("設定ファイル " + file.string() + " に書き込めない値です: [" + std::string(section)
-                           + "] " + std::string(key));
+        throw ProfileError("設定ファイル " + file.string() + " に書き込めない値です: [" + std::string(section) + "] "
+                           + std::string(key));
 
     // Edit the file a link points to, not the link.
     std::filesystem::path target = file;

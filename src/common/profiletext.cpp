@@ -187,8 +187,8 @@ bool IsValidProfileEntry(std::string_view section, std::string_view key, std::st
     if (Trim(section).empty() || section.find(']') != std::string_view::npos)
         return false;
     std::string_view trimmedKey = Trim(key);
-    return !trimmedKey.empty() && trimmedKey == key && key.find('=') == std::string_view::npos
-        && key.front() != ';' && key.front() != '[';
+    return !trimmedKey.empty() && trimmedKey == key && key.find('=') == std::string_view::npos && key.front() != ';'
+        && key.front() != '[';
 }
 
 } // namespace lumio

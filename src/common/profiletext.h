@@ -11,8 +11,7 @@ namespace lumio {
 // The value of `key` in `section` (names compared without regard to ASCII case; the first
 // matching section and key count), with blanks around it and one pair of enclosing
 // quotes removed. None when the section or key is missing.
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key);
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
 
 // `text` with `key` of `section` set to `value`: an existing key line is replaced where it
 // stands, a missing key is added after the last line of its section, a missing section is

@@ -9,9 +9,9 @@ namespace {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return (a | 0x20) == (b | 0x20);
+           });
 }
 
 bool IsHostNameChar(char c)
@@ -22,7 +22,8 @@ bool IsHostNameChar(char c)
 
 bool IsValidPort(std::string_view port)
 {
-    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (port.empty() || port.size() > 5
+        || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     int number = 0;
     for (char c : port)
@@ -42,7 +43,8 @@ bool IsValidAuthority(std::string_view authority)
             return false;
         std::string_view address = host.substr(1, close - 1);
         if (!std::all_of(address.begin(), address.end(), [](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':'
+                    || c == '.';
             }))
             return false;
         std::string_view rest = host.substr(close + 1);

@@ -19,8 +19,8 @@ struct ServiceHosts {
     int OutageMinutes = 30;
 };
 
-// Reads the four keys and OutageMinutes (a negative or missing value gives 30). A value that is not a valid host (see ServiceOrigin) is taken as
-// not set, so the program names it as missing instead of sending requests to it.
+// Reads the four keys and OutageMinutes (a negative or missing value gives 30). A value that is not a valid host (see
+// ServiceOrigin) is taken as not set, so the program names it as missing instead of sending requests to it.
 ServiceHosts LoadServiceHosts(const std::filesystem::path& settingsFile);
 
 // The origin a host value stands for: a bare host, optionally with ":port", gives

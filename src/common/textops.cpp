@@ -80,8 +80,7 @@ bool IsBlankOrControl(char c)
 
 } // namespace
 
-void ReadScratchLines(LineList& lines, int waitMs, const std::filesystem::path& scratchFile,
-                      const WaitFn& wait)
+void ReadScratchLines(LineList& lines, int waitMs, const std::filesystem::path& scratchFile, const WaitFn& wait)
 {
     lines.clear();
     if (wait) {
@@ -147,8 +146,7 @@ void SplitText(std::string_view text, std::string_view separator, std::vector<st
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t found =
-            separator.empty() ? std::string_view::npos : FindOnBoundary(text, separator, pos);
+        const std::size_t found = separator.empty() ? std::string_view::npos : FindOnBoundary(text, separator, pos);
         if (found == std::string_view::npos) {
             list.emplace_back(text.substr(pos));
             return;
@@ -191,8 +189,7 @@ std::string SubText(std::string_view text, long long position, long long count)
     return std::string(text.substr(start, static_cast<std::size_t>(count)));
 }
 
-std::string ReplaceAllNoCase(std::string_view text, std::string_view pattern,
-                             std::string_view replacement)
+std::string ReplaceAllNoCase(std::string_view text, std::string_view pattern, std::string_view replacement)
 {
     if (text.empty() || pattern.empty()) {
         return std::string(text);
@@ -221,8 +218,7 @@ std::string StripTags(std::string_view text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t open = text.find('<', pos);
-        const std::size_t close =
-            open == std::string_view::npos ? std::string_view::npos : text.find('>', open + 1);
+        const std::size_t close = open == std::string_view::npos ? std::string_view::npos : text.find('>', open + 1);
         if (close == std::string_view::npos) {
             out.append(text.substr(pos));
             break;

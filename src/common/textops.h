@@ -19,8 +19,7 @@ using WaitFn = std::function<void(int milliseconds)>;
 
 // Empties `lines`, waits `waitMs` through `wait`, then reads `scratchFile`
 // whole and cuts it at CR LF, lone CR or lone LF. A missing file gives no lines.
-void ReadScratchLines(LineList& lines, int waitMs, const std::filesystem::path& scratchFile,
-                      const WaitFn& wait);
+void ReadScratchLines(LineList& lines, int waitMs, const std::filesystem::path& scratchFile, const WaitFn& wait);
 
 // Cuts a whole buffer into lines by the rules of ReadScratchLines.
 LineList SplitLines(std::string_view text);
@@ -41,8 +40,7 @@ std::size_t TextPos(std::string_view text, std::string_view pattern);
 std::string SubText(std::string_view text, long long position, long long count);
 
 // Replaces every occurrence of `pattern`, letters a-z matching A-Z, non-overlapping, left to right.
-std::string ReplaceAllNoCase(std::string_view text, std::string_view pattern,
-                             std::string_view replacement);
+std::string ReplaceAllNoCase(std::string_view text, std::string_view pattern, std::string_view replacement);
 
 // Removes every "<...>" run; a "<" without a later ">" stays with the rest.
 std::string StripTags(std::string_view text);

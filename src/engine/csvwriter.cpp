@@ -7,6 +7,8 @@ namespace lumio {
 namespace {
 
 // "店舗名","カテゴリ1",…,"ページURL" in code page 932.
+// The code page 932 bytes stay in the pieces they are written in.
+// clang-format off
 constexpr std::string_view kHeader =
     "\"\x93X\x95\xDC\x96\xBC\",\"\x83J\x83" "e\x83S\x83\x8A" "1\",\"\x83J\x83" "e\x83S\x83\x8A"
     "2\",\"\x93X\x95\xDC\x8F\xD0\x89\xEE\",\"\x97X\x95\xD6\x94\xD4\x8D\x86\",\"\x8FZ\x8F\x8A\",\"\x83"
@@ -16,6 +18,7 @@ constexpr std::string_view kHeader =
     "\xA2\",\"\x82\xBB\x82\xCC\x91\xBC\x82\xCC\x8F\xEE\x95\xF1\",\"\x8C\xFB\x83R\x83~\x90\x94\",\"\x95"
     "]\x89\xBF\x90\x94\",\"\x88\xDC\x93x\x81i\x90\xA2\x8A" "E\x91\xAA\x92n\x8Cn\x81j\",\"\x8Co\x93x\x81"
     "i\x90\xA2\x8A" "E\x91\xAA\x92n\x8Cn\x81j\",\"\x83y\x81[\x83WURL\"";
+// clang-format on
 
 // Lines end in CR LF on every platform: the file is written in binary mode.
 constexpr std::string_view kLineEnd = "\r\n";

@@ -18,8 +18,7 @@ ServiceOrigins OriginsOf(const ServiceHosts& hosts)
             ServiceOrigin(hosts.PostalHost)};
 }
 
-EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
-                                long timeoutMs)
+EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesystem::path& scratchFile, long timeoutMs)
 {
     EngineDeps deps;
     deps.origins = origins;
@@ -30,15 +29,14 @@ EngineDeps ProductionEngineDeps(const ServiceOrigins& origins, const std::filesy
     deps.download = [options](const std::string& url, const std::filesystem::path& file) {
         return DownloadToFileWithReply(url, file.string(), options);
     };
-    deps.wait = [](int milliseconds) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    };
+    deps.wait = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
     deps.pause = [](int milliseconds, const std::atomic<bool>& stop) {
         // Short naps, so that a stop request ends a pause at once.
         constexpr auto kNap = std::chrono::milliseconds(50);
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!stop.load() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kNap, end - std::chrono::steady_clock::now()));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(kNap, end - std::chrono::steady_clock::now()));
     };
     deps.today = LocalDateYyyymmdd;
     return deps;

@@ -14,10 +14,10 @@ namespace lumio {
 
 // Origins ("https://host" or a full "http://127.0.0.1:port") of the services.
 struct ServiceOrigins {
-    std::string web;          // home page, search, place page URL in the CSV
-    std::string place;        // place-detail data
-    std::string localSearch;  // the Referer of every request
-    std::string postal;       // postal-code service
+    std::string web;         // home page, search, place page URL in the CSV
+    std::string place;       // place-detail data
+    std::string localSearch; // the Referer of every request
+    std::string postal;      // postal-code service
 };
 
 // The origins of the four service hosts of the settings file (see ServiceOrigin).
@@ -42,7 +42,7 @@ inline constexpr long kDownloadTimeoutMs = 120000;
 
 struct EngineDeps {
     ServiceOrigins origins;
-    std::filesystem::path scratchFile;  // ScratchFile() of the program's paths in production
+    std::filesystem::path scratchFile; // ScratchFile() of the program's paths in production
     DownloadFn download;
     WaitFn wait;
     TodayFn today;

@@ -19,8 +19,7 @@ class FetchMemo {
 public:
     // A memo that is not `enabled` remembers nothing (for tests and benchmarks that
     // compare a run with and without it).
-    explicit FetchMemo(bool enabled, std::size_t capacity = kDefaultCapacity)
-        : enabled_(enabled), capacity_(capacity)
+    explicit FetchMemo(bool enabled, std::size_t capacity = kDefaultCapacity) : enabled_(enabled), capacity_(capacity)
     {
     }
 
@@ -43,8 +42,8 @@ public:
 
     // The columns a place's detail page fills; the others come from each listing.
     static constexpr std::array<std::size_t, 12> kDetailColumns = {
-        kColName,        kColIntro,     kColAddress,  kColAccess,      kColHomePage,     kColInstagram,
-        kColFacebook,    kColHours,     kColHolidays, kColLunchBudget, kColDinnerBudget, kColFeatures};
+        kColName,     kColIntro, kColAddress,  kColAccess,      kColHomePage,     kColInstagram,
+        kColFacebook, kColHours, kColHolidays, kColLunchBudget, kColDinnerBudget, kColFeatures};
 
 private:
     struct DetailColumns {

@@ -13,8 +13,8 @@ namespace lumio {
 
 // One ticked entry of the area list.
 struct AreaEntry {
-    int position = 0;  // 0-based position in the list
-    std::string text;  // the entry's text, code page 932
+    int position = 0; // 0-based position in the list
+    std::string text; // the entry's text, code page 932
 };
 
 // The area selection as the window shows it.
@@ -30,8 +30,8 @@ struct AreaSelection {
 
 // Where a run continues an interrupted one (from its journal).
 struct ResumePoint {
-    std::vector<std::string> areaLines;     // as the interrupted run loaded them
-    std::vector<JournalPairRecord> done;    // the pairs that had ended, in order
+    std::vector<std::string> areaLines;  // as the interrupted run loaded them
+    std::vector<JournalPairRecord> done; // the pairs that had ended, in order
 };
 
 struct HarvestJob {

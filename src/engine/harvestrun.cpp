@@ -1,20 +1,20 @@
 #include "harvestrun_p.h"
 
-#include "refdb/refdb.h"
 #include "common/codepage.h"
 #include "common/scratchfiles.h"
 #include "partidentity.h"
+#include "refdb/refdb.h"
 #include "searchparams.h"
 
-#include <unistd.h>
 #include "statustext.h"
+#include <unistd.h>
 
 namespace lumio {
 
 HarvestRun::HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
                        const std::atomic<bool>& stopRequested, std::atomic<RunResult>& result)
-    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), result_(result),
-      memo_(deps.reuseFetched), outage_(deps.outageBudgetSeconds)
+    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), result_(result), memo_(deps.reuseFetched),
+      outage_(deps.outageBudgetSeconds)
 {
 }
 
@@ -89,7 +89,8 @@ RunOutcome HarvestRun::RunJob()
                                                 plan.pairs.begin() + static_cast<std::ptrdiff_t>(slice.end));
             // A whole run's bar counts every line and entry, as it always has; a part its pairs.
             const int maximum = job_.shardCount > 1 ? static_cast<int>(part.size()) : plan.progressMaximum;
-            const std::vector<JournalPairRecord> done = job_.resume ? job_.resume->done : std::vector<JournalPairRecord>{};
+            const std::vector<JournalPairRecord> done =
+                job_.resume ? job_.resume->done : std::vector<JournalPairRecord>{};
             const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
             account.pairsTotal = static_cast<int>(part.size());
             account.pairsDone = static_cast<int>(std::min(first, part.size()));
@@ -137,8 +138,8 @@ bool HarvestRun::CheckScratchFile()
     const std::filesystem::path folder = deps_.scratchFile.parent_path();
     RemoveStaleScratchFiles(folder);
     if (const int error = TouchScratchFile(deps_.scratchFile); error != 0) {
-        Fail(RunFailure::ScratchNotWritable, "作業用フォルダーにファイルを作成できません（" + ErrorText(error)
-                                                 + "）。\n" + folder.string());
+        Fail(RunFailure::ScratchNotWritable,
+             "作業用フォルダーにファイルを作成できません（" + ErrorText(error) + "）。\n" + folder.string());
         return false;
     }
     return true;

@@ -3,18 +3,18 @@
 #pragma once
 
 #include "csvwriter.h"
-#include "fetchmemo.h"
 #include "enginedeps.h"
+#include "fetchmemo.h"
 #include "harvestjob.h"
 #include "harvestwindow.h"
-#include "outputfile.h"
 #include "outagepolicy.h"
+#include "outputfile.h"
 #include "pairplan.h"
 #include "placerow.h"
 #include "placesearch.h"
-#include "unconvertible.h"
 #include "requesttally.h"
 #include "runjournal.h"
+#include "unconvertible.h"
 
 #include <atomic>
 #include <chrono>

@@ -62,7 +62,8 @@ JournalSource JobFromJournal(const std::filesystem::path& outputFile)
     } catch (const JournalError& error) {
         return {true, std::nullopt, std::nullopt, error.what()};
     }
-    return {false, std::nullopt, std::nullopt, "続きを取得する途中経過の記録がありません: " + JournalPathFor(outputFile).string()};
+    return {false, std::nullopt, std::nullopt,
+            "続きを取得する途中経過の記録がありません: " + JournalPathFor(outputFile).string()};
 }
 
 JournalSource JobFromJournal(const RunJournal& journal)

@@ -16,7 +16,8 @@ std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile
 
 bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output)
 {
-    return ReplaceFileAtomically(LastRunRecordFor(settingsFile), std::filesystem::absolute(output).string() + "\n") == 0;
+    return ReplaceFileAtomically(LastRunRecordFor(settingsFile), std::filesystem::absolute(output).string() + "\n")
+        == 0;
 }
 
 std::optional<std::filesystem::path> InterruptedLastRun(const std::filesystem::path& settingsFile)

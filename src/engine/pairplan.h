@@ -11,8 +11,8 @@
 namespace lumio {
 
 struct HarvestPair {
-    std::string cityText;      // second field of the area line, code page 932
-    std::string categoryText;  // the category node's text, trimmed, code page 932
+    std::string cityText;     // second field of the area line, code page 932
+    std::string categoryText; // the category node's text, trimmed, code page 932
 };
 
 struct PairPlan {

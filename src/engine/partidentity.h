@@ -16,10 +16,10 @@
 namespace lumio {
 
 struct PartIdentity {
-    int number = 1;            // K of --shard K/N
-    int count = 1;             // N
-    std::string fingerprint;   // JobFingerprint of the whole job
-    bool complete = false;     // the part walked all its pairs unstopped
+    int number = 1;                // K of --shard K/N
+    int count = 1;                 // N
+    std::string fingerprint;       // JobFingerprint of the whole job
+    bool complete = false;         // the part walked all its pairs unstopped
     std::uint64_t csvBytes = 0;    // the part's CSV length when the identity was written
     std::uint64_t csvChecksum = 0; // ByteChecksum of those bytes
 };

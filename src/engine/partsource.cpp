@@ -21,8 +21,8 @@ namespace {
 
 std::string PartName(const PartSource& part)
 {
-    return part.path.string() + "（" + std::to_string(part.identity.number) + "/"
-         + std::to_string(part.identity.count) + "）";
+    return part.path.string() + "（" + std::to_string(part.identity.number) + "/" + std::to_string(part.identity.count)
+         + "）";
 }
 
 [[noreturn]] void Refuse(const std::filesystem::path& part, const std::string& why)
@@ -136,13 +136,12 @@ void CheckPartSet(std::vector<PartSource>& parts)
             throw PartRefused("分割数が違います（" + PartName(first) + " は " + std::to_string(first.identity.count)
                               + " 分割）: " + PartName(part));
         if (part.identity.fingerprint != first.identity.fingerprint)
-            throw PartRefused("別の取得（選択、オプション、プログラムの版のどれかが違う）の部分です（"
-                              + PartName(first) + " と違います）: " + PartName(part));
+            throw PartRefused("別の取得（選択、オプション、プログラムの版のどれかが違う）の部分です（" + PartName(first)
+                              + " と違います）: " + PartName(part));
         const auto [at, added] = byNumber.emplace(part.identity.number, &part);
         if (!added)
-            throw PartRefused("部分 " + std::to_string(part.identity.number) + "/"
-                              + std::to_string(part.identity.count) + " が 2 回あります: " + at->second->path.string()
-                              + ", " + part.path.string());
+            throw PartRefused("部分 " + std::to_string(part.identity.number) + "/" + std::to_string(part.identity.count)
+                              + " が 2 回あります: " + at->second->path.string() + ", " + part.path.string());
     }
     for (int number = 1; number <= first.identity.count; ++number) {
         if (!byNumber.count(number))

@@ -12,8 +12,11 @@ namespace lumio {
 namespace {
 
 constexpr std::string_view kEscapedQuote = "\\\"";
+// The code page 932 bytes stay in the pieces they are written in.
+// clang-format off
 constexpr std::string_view kIdeographicComma = "\x81" "A";                  // 、
 constexpr std::string_view kOfficialSite = "\x8C\xF6\x8E\xAE\x83T\x83" "C\x83g"; // 公式サイト
+// clang-format on
 constexpr long long kToEnd = std::numeric_limits<int>::max();
 
 // Tokens after a key that a continuation may take.
@@ -25,12 +28,12 @@ enum class Rule { Value, BusinessHours, Link, Budget, FeatureList, End };
 // What a token must show besides its key for its rule to act.
 enum class Condition {
     None,
-    NoGidBackslash,         // the token does not contain "gid" and a backslash
-    AfterClosingInfo,       // i >= 2 and token i-1 contains closingInfo
-    AfterCatchCopy,         // i >= 2 and token i-1 contains catchCopy
-    HasBusinessHoursText,   // the token contains businessHoursText
-    HasQuotedHolidayText,   // the token contains "holidayText
-    NotFirstTwo,            // i >= 2 (the label is token i-1)
+    NoGidBackslash,       // the token does not contain "gid" and a backslash
+    AfterClosingInfo,     // i >= 2 and token i-1 contains closingInfo
+    AfterCatchCopy,       // i >= 2 and token i-1 contains catchCopy
+    HasBusinessHoursText, // the token contains businessHoursText
+    HasQuotedHolidayText, // the token contains "holidayText
+    NotFirstTwo,          // i >= 2 (the label is token i-1)
 };
 
 struct Marker {

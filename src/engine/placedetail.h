@@ -25,7 +25,6 @@ std::string DetailPageTextMarked(const std::vector<std::string>& utf8Lines);
 // 0, 3, 5, 6, 8-14 and 16 of `row`; a later key overrides an earlier one.
 // `stopRequested` (may be empty) is polled after each token and in each continuation;
 // returns true when the scan ended because of it.
-bool ApplyPlaceDetail(std::string_view pageText, PlaceRow& row,
-                      const std::function<bool()>& stopRequested = {});
+bool ApplyPlaceDetail(std::string_view pageText, PlaceRow& row, const std::function<bool()>& stopRequested = {});
 
 } // namespace lumio

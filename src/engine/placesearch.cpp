@@ -12,8 +12,11 @@ constexpr std::string_view kQuote = "\"";
 constexpr std::string_view kColon = ":";
 constexpr std::string_view kCloseBrace = "}";
 constexpr std::string_view kCloseBracket = "]";
+// The code page 932 bytes stay in the pieces they are written in.
+// clang-format off
 constexpr std::string_view kIdeographicComma = "\x81" "A"; // 、
-constexpr std::string_view kPayPayAccepted = "\x89\xC2";  // 可
+// clang-format on
+constexpr std::string_view kPayPayAccepted = "\x89\xC2"; // 可
 
 // The genre's sub-category names lie within this many tokens after its "name" key.
 constexpr std::size_t kSubCategoryScanLast = 14;
@@ -44,8 +47,8 @@ void ReadCoordinates(const TokenList& tokens, std::size_t k, PlaceRow& row)
     const std::string lonValue = TrimText(tokens[k + 1]);
     const std::size_t p = TextPos(lonValue, "lon");
     if (p > 0) {
-        const std::string fromLon = SubText(lonValue, static_cast<long long>(p),
-                                            static_cast<long long>(lonValue.size()));
+        const std::string fromLon =
+            SubText(lonValue, static_cast<long long>(p), static_cast<long long>(lonValue.size()));
         row[kColLongitude] = CutValue(fromLon, {kColon, kQuote, kCloseBrace, "lon"});
     }
     row[kColLatitude] = CutValue(tokens[k + 3], {kColon, kQuote, kCloseBrace});
@@ -53,8 +56,8 @@ void ReadCoordinates(const TokenList& tokens, std::size_t k, PlaceRow& row)
 
 } // namespace
 
-std::string SearchUrl(std::string_view webOrigin, std::string_view searchParams,
-                      std::string_view yyyymmdd, std::string_view eappid)
+std::string SearchUrl(std::string_view webOrigin, std::string_view searchParams, std::string_view yyyymmdd,
+                      std::string_view eappid)
 {
     std::string url(webOrigin);
     url += "/proxy/search?";
@@ -154,8 +157,8 @@ std::string EncodePlaceId(std::string_view gid)
     for (char c : gid) {
         const auto byte = static_cast<unsigned char>(c);
         const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')
-                             || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.'
-                             || byte == '_' || byte == '~';
+                             || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
+                             || byte == '~';
         if (unreserved) {
             encoded += c;
         } else {

@@ -12,8 +12,8 @@ namespace lumio {
 
 // origin + "/proxy/search?" + params + "&mode=default&research=1&results=40&currentdate="
 // + yyyymmdd + "&device=pc&isArea=0&eappid=" + eappid.
-std::string SearchUrl(std::string_view webOrigin, std::string_view searchParams,
-                      std::string_view yyyymmdd, std::string_view eappid);
+std::string SearchUrl(std::string_view webOrigin, std::string_view searchParams, std::string_view yyyymmdd,
+                      std::string_view eappid);
 
 // origin + "/".
 std::string HomePageUrl(std::string_view webOrigin);
@@ -24,8 +24,8 @@ std::string ParseEappid(std::string_view homePageLine);
 
 // One result of a search reply, in reply order.
 struct SearchRecord {
-    std::string gid;  // may be empty: the place then counts but gets no detail step
-    PlaceRow row;     // columns 1, 2, 7, 15, 17, 18, 19, 20 filled from the reply
+    std::string gid; // may be empty: the place then counts but gets no detail step
+    PlaceRow row;    // columns 1, 2, 7, 15, 17, 18, 19, 20 filled from the reply
 };
 
 struct SearchReply {

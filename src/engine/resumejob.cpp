@@ -4,7 +4,6 @@
 #include "csvwriter.h"
 #include "pairplan.h"
 
-
 namespace lumio {
 
 std::string ResumeProblem(const RunJournal& journal)

@@ -44,12 +44,14 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
         << "応答のなかったリクエスト: " << Tally(account.unanswered) << '\n'
         << "再利用: 店舗ページ " << account.placePagesReused << " 件、郵便番号 " << account.postalAnswersReused
         << " 件、重複として除いた店舗: " << account.duplicatesPassedOver << " 件\n"
-        << "接続待ちの時間: " << account.pausedSeconds << " 秒、経過時間: "
-        << static_cast<long long>(std::floor(account.elapsedSeconds)) << " 秒\n"
+        << "接続待ちの時間: " << account.pausedSeconds
+        << " 秒、経過時間: " << static_cast<long long>(std::floor(account.elapsedSeconds)) << " 秒\n"
         << "Shift_JIS で表せず「?」にした文字: " << account.unconvertible << " 字";
     for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
         out << (&spot == &account.unconvertibleSpots.front() ? "（" : "、") << spot.row << " 行目 " << spot.column;
-    out << (account.unconvertibleSpots.empty() ? "" : account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）" : "）")
+    out << (account.unconvertibleSpots.empty()                                            ? ""
+            : account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）"
+                                                                                          : "）")
         << '\n';
     if (account.pageLayoutWarning)
         out << "警告: 店舗ページから店舗名を読み取れないことが続きました。地図サービスのページ形式が変わった可能性があります。\n";
@@ -69,9 +71,9 @@ std::string AccountJson(const RunAccount& account)
         << ",\"pairs_total\":" << account.pairsTotal << ",\"places_found\":" << account.placesFound
         << ",\"rows_written\":" << account.rowsWritten << ",\"rows_in_file\":" << account.rowsInFile
         << ",\"requests\":" << JsonTally(account.requests) << ",\"unanswered\":" << JsonTally(account.unanswered)
-        << ",\"paused_seconds\":" << account.pausedSeconds << ",\"elapsed_seconds\":"
-        << std::round(account.elapsedSeconds * 1000) / 1000 << ",\"unconvertible_characters\":" << account.unconvertible
-        << ",\"unconvertible_examples\":[";
+        << ",\"paused_seconds\":" << account.pausedSeconds
+        << ",\"elapsed_seconds\":" << std::round(account.elapsedSeconds * 1000) / 1000
+        << ",\"unconvertible_characters\":" << account.unconvertible << ",\"unconvertible_examples\":[";
     for (std::size_t k = 0; k < account.unconvertibleSpots.size(); ++k) {
         out << (k ? "," : "") << "{\"row\":" << account.unconvertibleSpots[k].row
             << ",\"column\":" << JsonQuoted(account.unconvertibleSpots[k].column) << "}";

@@ -11,31 +11,31 @@ namespace lumio {
 
 // A character that code page 932 cannot hold, written as "?": where it stands.
 struct UnconvertibleSpot {
-    int row = 0;          // 1-based data row of the file
-    std::string column;   // the column's header text (UTF-8)
+    int row = 0;        // 1-based data row of the file
+    std::string column; // the column's header text (UTF-8)
 };
 
 struct RunAccount {
-    std::string output;         // the output file (UTF-8)
-    int pairsDone = 0;          // pairs ended, counting those of the run this one continues
-    int pairsTotal = 0;         // pairs of the whole walk (of this part of a split run)
-    int placesFound = 0;        // listings in the search replies of this run
-    int rowsWritten = 0;        // rows written by this run
-    int rowsInFile = 0;         // data rows the file holds at the end
-    RequestTally requests;      // requests made by this run, each try counted
-    RequestTally unanswered;    // requests given up without an answer
-    long pausedSeconds = 0;     // time spent paused through outages
-    double elapsedSeconds = 0;  // from the start of this run to its end
-    int unconvertible = 0;      // characters written as "?" in this run's rows
+    std::string output;                                // the output file (UTF-8)
+    int pairsDone = 0;                                 // pairs ended, counting those of the run this one continues
+    int pairsTotal = 0;                                // pairs of the whole walk (of this part of a split run)
+    int placesFound = 0;                               // listings in the search replies of this run
+    int rowsWritten = 0;                               // rows written by this run
+    int rowsInFile = 0;                                // data rows the file holds at the end
+    RequestTally requests;                             // requests made by this run, each try counted
+    RequestTally unanswered;                           // requests given up without an answer
+    long pausedSeconds = 0;                            // time spent paused through outages
+    double elapsedSeconds = 0;                         // from the start of this run to its end
+    int unconvertible = 0;                             // characters written as "?" in this run's rows
     std::vector<UnconvertibleSpot> unconvertibleSpots; // the first few
-    bool pageLayoutWarning = false; // place pages answered without a name, many in a row
-    int placePagesReused = 0;       // place pages taken from what this run had already read
-    int postalAnswersReused = 0;    // postal answers taken from earlier in this run
-    int duplicatesPassedOver = 0;   // listings of a place the file already had (one row per place)
-    bool resumed = false;           // this run continued an interrupted one
-    bool complete = false;          // every pair walked, nothing stopped it
-    bool resumable = false;         // a journal is kept and the run can be continued
-    bool journalUnavailable = false; // the journal could not be written: no continuing
+    bool pageLayoutWarning = false;                    // place pages answered without a name, many in a row
+    int placePagesReused = 0;                          // place pages taken from what this run had already read
+    int postalAnswersReused = 0;                       // postal answers taken from earlier in this run
+    int duplicatesPassedOver = 0;                      // listings of a place the file already had (one row per place)
+    bool resumed = false;                              // this run continued an interrupted one
+    bool complete = false;                             // every pair walked, nothing stopped it
+    bool resumable = false;                            // a journal is kept and the run can be continued
+    bool journalUnavailable = false;                   // the journal could not be written: no continuing
 };
 
 // How many spots the account keeps.

@@ -20,8 +20,8 @@ std::string RecordPayload(const JournalPairRecord& record)
 {
     std::ostringstream out;
     out << "pair " << record.pairIndex << ' ' << record.csvBytes << ' ' << record.rows << ' '
-        << record.unanswered.homePage << ' ' << record.unanswered.search << ' ' << record.unanswered.placeDetail
-        << ' ' << record.unanswered.postalCode << ' ' << std::hex << record.csvChecksum;
+        << record.unanswered.homePage << ' ' << record.unanswered.search << ' ' << record.unanswered.placeDetail << ' '
+        << record.unanswered.postalCode << ' ' << std::hex << record.csvChecksum;
     return out.str();
 }
 
@@ -29,8 +29,8 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
 {
     std::string text = Line(std::string(kMagic) + " " + std::to_string(kFormat) + " " + ProgramVersion());
     std::ostringstream jobLine;
-    jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber << ' '
-            << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
+    jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber
+            << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
             << Hex(job.categoryIndexList);
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
@@ -124,4 +124,3 @@ void JournalWriter::Remove()
 }
 
 } // namespace lumio
-

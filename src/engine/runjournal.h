@@ -29,7 +29,6 @@ std::string ProgramVersion();
 // "<output>.journal"
 std::filesystem::path JournalPathFor(const std::filesystem::path& output);
 
-
 struct RunJournal {
     std::string programVersion;
     HarvestJob job;                      // outputPath is the journal's output file

@@ -15,12 +15,12 @@ inline constexpr int kSortOrderCount = 4;
 struct SavedSelection {
     // The settings file was there (a first start has none and restores nothing).
     bool stored = false;
-    int sortIndex = 0;          // Sort, read by SortOrderOf
-    bool payPayOnly = false;    // Option1
-    bool uniqueRows = false;    // Option2
-    int areaIndex = 0;          // Area as stored; see AreaComboIndex
-    std::string areaTicks;      // SelArea; empty ticks every entry
-    std::string categoryTicks;  // Category; empty ticks none
+    int sortIndex = 0;         // Sort, read by SortOrderOf
+    bool payPayOnly = false;   // Option1
+    bool uniqueRows = false;   // Option2
+    int areaIndex = 0;         // Area as stored; see AreaComboIndex
+    std::string areaTicks;     // SelArea; empty ticks every entry
+    std::string categoryTicks; // Category; empty ticks none
 
     // The ticks of the `count` entries of the area list (SelArea).
     std::vector<bool> AreaTicks(std::size_t count) const;

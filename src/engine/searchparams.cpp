@@ -24,8 +24,7 @@ std::string FilterSortSuffix(bool payPayOnly, int sortIndex)
     return suffix;
 }
 
-std::string SearchParameterText(std::string_view cityText, std::string_view categoryText,
-                                std::string_view suffix)
+std::string SearchParameterText(std::string_view cityText, std::string_view categoryText, std::string_view suffix)
 {
     std::string searchText(cityText);
     searchText += ' ';

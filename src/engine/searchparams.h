@@ -11,7 +11,6 @@ namespace lumio {
 std::string FilterSortSuffix(bool payPayOnly, int sortIndex);
 
 // "&query=" + FormEncode(ToUTF8(cityText + " " + categoryText)) + suffix.
-std::string SearchParameterText(std::string_view cityText, std::string_view categoryText,
-                                std::string_view suffix);
+std::string SearchParameterText(std::string_view cityText, std::string_view categoryText, std::string_view suffix);
 
 } // namespace lumio

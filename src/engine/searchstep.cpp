@@ -7,8 +7,8 @@
 #include "placesearch.h"
 #include "unconvertible.h"
 
-#include <array>
 #include "statustext.h"
+#include <array>
 
 namespace lumio {
 
@@ -26,7 +26,7 @@ std::string FirstLine(const std::vector<std::string>& lines)
 }
 
 // The columns a listing fills from the search reply.
-constexpr std::array<std::size_t, 8> kSearchColumns = {kColCategory1, kColCategory2, kColTel,    kColPayPay,
+constexpr std::array<std::size_t, 8> kSearchColumns = {kColCategory1, kColCategory2, kColTel,      kColPayPay,
                                                        kColReviews,   kColRating,    kColLatitude, kColLongitude};
 
 } // namespace
@@ -48,7 +48,8 @@ std::vector<ColumnCounts> HarvestRun::UnconvertibleOf(const std::vector<std::str
 
 std::string HarvestRun::FetchAppId()
 {
-    const std::vector<std::string> lines = Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs, RequestKind::HomePage);
+    const std::vector<std::string> lines =
+        Fetch(HomePageUrl(deps_.origins.web), kWaitAfterHomePageMs, RequestKind::HomePage);
     return ParseEappid(FirstLine(lines));
 }
 
@@ -86,7 +87,8 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
             ++outcome_.account.duplicatesPassedOver;
             continue;
         }
-        FetchPlaceDetail(record.gid, record.row, unconvertible[static_cast<std::size_t>(&record - reply.records.data())]);
+        FetchPlaceDetail(record.gid, record.row,
+                         unconvertible[static_cast<std::size_t>(&record - reply.records.data())]);
     }
 }
 

@@ -6,15 +6,17 @@
 
 namespace lumio {
 
-LauncherEntry::LauncherEntry(QDBusConnection connection) : connection_(std::move(connection)) {}
+LauncherEntry::LauncherEntry(QDBusConnection connection) : connection_(std::move(connection))
+{
+}
 
 bool LauncherEntry::SendUpdate(const QVariantMap& properties)
 {
     if (!connection_.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kLauncherEntryPath),
-                                                     QString::fromLatin1(kLauncherEntryInterface),
-                                                     QStringLiteral("Update"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(kLauncherEntryPath),
+                                   QString::fromLatin1(kLauncherEntryInterface), QStringLiteral("Update"));
     signal << QString::fromLatin1(kLauncherAppUri) << properties;
     return connection_.send(signal);
 }

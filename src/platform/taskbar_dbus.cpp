@@ -18,11 +18,16 @@ LauncherEntry SessionLauncherEntry()
 int TaskbarProgressFlag(TTaskBarProgressState state)
 {
     switch (state) {
-    case tbpsNone: return 0;
-    case tbpsIndeterminate: return 1;
-    case tbpsNormal: return 2;
-    case tbpsError: return 4;
-    case tbpsPaused: return 8;
+    case tbpsNone:
+        return 0;
+    case tbpsIndeterminate:
+        return 1;
+    case tbpsNormal:
+        return 2;
+    case tbpsError:
+        return 4;
+    case tbpsPaused:
+        return 8;
     }
     return 0;
 }

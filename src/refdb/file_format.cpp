@@ -52,9 +52,8 @@ RefDbFormat DetectRefDbFormat(const std::filesystem::path& path)
         return RefDbFormat::Sqlite;
     const std::string_view name(header.data() + kNameOffset, kJetName.size());
     if (name == kJetName)
-        return static_cast<unsigned char>(header[kVersionOffset]) == kJet4Version
-                   ? RefDbFormat::Jet4
-                   : RefDbFormat::OtherJet;
+        return static_cast<unsigned char>(header[kVersionOffset]) == kJet4Version ? RefDbFormat::Jet4
+                                                                                  : RefDbFormat::OtherJet;
     if (name == kAceName)
         return RefDbFormat::OtherJet;
     return RefDbFormat::Sqlite;

@@ -6,9 +6,9 @@
 namespace lumio {
 
 enum class RefDbFormat {
-    Jet4,  // "Standard Jet DB" with the Jet 4.0 version byte
+    Jet4,     // "Standard Jet DB" with the Jet 4.0 version byte
     OtherJet, // a Jet or ACE file of another version, which is not read
-    Sqlite, // anything else: SQLite reports itself whether it is a database
+    Sqlite,   // anything else: SQLite reports itself whether it is a database
 };
 
 // Throws RefDbError when the file is missing or cannot be read.

@@ -18,8 +18,7 @@
 namespace lumio {
 namespace {
 
-constexpr std::array<const char*, 4> kTables{"T01_AREA_L", "T02_AREA_M", "T05_CTGR_M",
-                                             "T06_CTGR_S"};
+constexpr std::array<const char*, 4> kTables{"T01_AREA_L", "T02_AREA_M", "T05_CTGR_M", "T06_CTGR_S"};
 
 struct HandleCloser {
     void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
@@ -124,8 +123,7 @@ struct BoundColumn {
     int length = 0;
 };
 
-void CopyTable(MdbHandle* mdb, const char* tableName, const ToUtf8Recoder& recoder,
-               SqliteConnection& target)
+void CopyTable(MdbHandle* mdb, const char* tableName, const ToUtf8Recoder& recoder, SqliteConnection& target)
 {
     MdbTablePtr table(mdb_read_table_by_name(mdb, const_cast<gchar*>(tableName), MDB_TABLE));
     if (!table)
@@ -143,8 +141,7 @@ void CopyTable(MdbHandle* mdb, const char* tableName, const ToUtf8Recoder& recod
         bound.jetType = column->col_type;
         bound.buffer.assign(mdb->bind_size + 1, '\0');
         mdb_bind_column(table.get(), static_cast<int>(i) + 1, bound.buffer.data(), &bound.length);
-        create += (i == 0 ? "" : ", ") + QuoteIdentifier(bound.name) + " " +
-                  ColumnAffinity(bound.jetType);
+        create += (i == 0 ? "" : ", ") + QuoteIdentifier(bound.name) + " " + ColumnAffinity(bound.jetType);
         insert += i == 0 ? "?" : ", ?";
     }
     target.Execute(create + ")");
@@ -156,11 +153,8 @@ void CopyTable(MdbHandle* mdb, const char* tableName, const ToUtf8Recoder& recod
             const BoundColumn& bound = columns[i];
             const int parameter = static_cast<int>(i) + 1;
             if (bound.length > 0) {
-                const std::string_view value(bound.buffer.data(),
-                                             static_cast<std::size_t>(bound.length));
-                statement.BindText(parameter,
-                                   IsTextType(bound.jetType) ? recoder.Recode(value)
-                                                             : std::string(value));
+                const std::string_view value(bound.buffer.data(), static_cast<std::size_t>(bound.length));
+                statement.BindText(parameter, IsTextType(bound.jetType) ? recoder.Recode(value) : std::string(value));
             } else if (IsTextType(bound.jetType)) {
                 // libmdb reports a zero-length text like a missing one; both read as "".
                 statement.BindText(parameter, {});

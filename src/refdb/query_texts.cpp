@@ -9,8 +9,7 @@ std::string PrefectureListSql()
 
 std::string CityListSql(int areaId)
 {
-    return "SELECT CityName AS AREANAME FROM T02_AREA_M WHERE AreaID = " +
-           std::to_string(areaId) + " ORDER BY CityID";
+    return "SELECT CityName AS AREANAME FROM T02_AREA_M WHERE AreaID = " + std::to_string(areaId) + " ORDER BY CityID";
 }
 
 std::string CategorySql()
@@ -33,8 +32,8 @@ std::string TickedPrefectureCitySql(const std::vector<int>& positions)
     }
     return "SELECT T02_AREA_M.AreaID, T02_AREA_M.CityID, T01_AREA_L.AreaName, "
            "T02_AREA_M.CityName, T02_AREA_M.CityLat, T02_AREA_M.CityLon FROM T01_AREA_L "
-           "INNER JOIN T02_AREA_M ON T01_AREA_L.AreaID = T02_AREA_M.AreaID WHERE (" +
-           condition + ") ORDER BY T02_AREA_M.AreaID, T02_AREA_M.CityID";
+           "INNER JOIN T02_AREA_M ON T01_AREA_L.AreaID = T02_AREA_M.AreaID WHERE ("
+         + condition + ") ORDER BY T02_AREA_M.AreaID, T02_AREA_M.CityID";
 }
 
 std::string NamedCitySql(std::size_t nameCount, int areaId)
@@ -45,8 +44,8 @@ std::string NamedCitySql(std::size_t nameCount, int areaId)
             condition += " OR ";
         condition += "CityName = ?";
     }
-    return "SELECT AreaID, CityID, CityName, CityLat, CityLon FROM T02_AREA_M WHERE ((" +
-           condition + ") AND (AreaID = " + std::to_string(areaId) + ")) ORDER BY CityID";
+    return "SELECT AreaID, CityID, CityName, CityLat, CityLon FROM T02_AREA_M WHERE ((" + condition
+         + ") AND (AreaID = " + std::to_string(areaId) + ")) ORDER BY CityID";
 }
 
 } // namespace lumio

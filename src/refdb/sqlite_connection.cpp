@@ -16,8 +16,7 @@ std::string FileUri(const std::filesystem::path& path)
 {
     std::string uri = "file:";
     for (const unsigned char byte : std::filesystem::absolute(path).string()) {
-        if (std::isalnum(byte) || byte == '/' || byte == '-' || byte == '.' || byte == '_' ||
-            byte == '~') {
+        if (std::isalnum(byte) || byte == '/' || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
             uri += static_cast<char>(byte);
         } else {
             char escaped[4];
@@ -36,8 +35,7 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -50,15 +48,16 @@ void SqliteConnection::Closer::operator()(sqlite3* db) const
     sqlite3_close_v2(db);
 }
 
-SqliteConnection::SqliteConnection(sqlite3* db) : db_(db) {}
+SqliteConnection::SqliteConnection(sqlite3* db) : db_(db)
+{
+}
 
 SqliteConnection::~SqliteConnection() = default;
 
 SqliteConnection SqliteConnection::OpenReadOnly(const std::filesystem::path& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         connection.ThrowLastError(path.string());
@@ -74,8 +73,7 @@ SqliteConnection SqliteConnection::OpenReadOnly(const std::filesystem::path& pat
 SqliteConnection SqliteConnection::OpenInMemory()
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         connection.ThrowLastError("in-memory database");
@@ -92,8 +90,7 @@ void SqliteConnection::Execute(const std::string& sql)
 SqliteStatement SqliteConnection::Prepare(const std::string& sql)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
         ThrowLastError({});
     return SqliteStatement(db_.get(), statement);
 }
@@ -111,8 +108,7 @@ void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
-SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* statement)
-    : db_(db), statement_(statement)
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement)
 {
 }
 
@@ -120,8 +116,8 @@ SqliteStatement::~SqliteStatement() = default;
 
 void SqliteStatement::BindText(int parameter, std::string_view utf8)
 {
-    const int rc = sqlite3_bind_text(statement_.get(), parameter, utf8.data(),
-                                     static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    const int rc =
+        sqlite3_bind_text(statement_.get(), parameter, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         ThrowError(rc);
 }

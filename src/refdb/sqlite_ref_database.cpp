@@ -17,8 +17,7 @@ std::string AnsiColumn(const SqliteStatement& statement, int column)
 
 } // namespace
 
-SqliteRefDatabase::SqliteRefDatabase(SqliteConnection connection)
-    : connection_(std::move(connection))
+SqliteRefDatabase::SqliteRefDatabase(SqliteConnection connection) : connection_(std::move(connection))
 {
 }
 
@@ -57,8 +56,7 @@ std::vector<CategoryRow> SqliteRefDatabase::QueryCategories()
     return rows;
 }
 
-std::vector<CityRow> SqliteRefDatabase::QueryTickedPrefectureCities(
-    const std::vector<int>& positions)
+std::vector<CityRow> SqliteRefDatabase::QueryTickedPrefectureCities(const std::vector<int>& positions)
 {
     // Nothing ticked selects nothing; an empty condition would not be valid SQL.
     if (positions.empty())
@@ -72,15 +70,14 @@ std::vector<CityRow> SqliteRefDatabase::QueryTickedPrefectureCities(
     const int cityLon = statement.ColumnIndex("CityLon");
     std::vector<CityRow> rows;
     while (statement.Step()) {
-        rows.push_back({AnsiColumn(statement, areaId), AnsiColumn(statement, cityId),
-                        AnsiColumn(statement, areaName), AnsiColumn(statement, cityName),
-                        AnsiColumn(statement, cityLat), AnsiColumn(statement, cityLon)});
+        rows.push_back({AnsiColumn(statement, areaId), AnsiColumn(statement, cityId), AnsiColumn(statement, areaName),
+                        AnsiColumn(statement, cityName), AnsiColumn(statement, cityLat),
+                        AnsiColumn(statement, cityLon)});
     }
     return rows;
 }
 
-std::vector<CityRow> SqliteRefDatabase::QueryNamedCities(const std::vector<std::string>& names,
-                                                         int areaId)
+std::vector<CityRow> SqliteRefDatabase::QueryNamedCities(const std::vector<std::string>& names, int areaId)
 {
     if (names.empty())
         return {};
@@ -94,8 +91,11 @@ std::vector<CityRow> SqliteRefDatabase::QueryNamedCities(const std::vector<std::
     const int cityLon = statement.ColumnIndex("CityLon");
     std::vector<CityRow> rows;
     while (statement.Step()) {
-        rows.push_back({AnsiColumn(statement, areaIdColumn), AnsiColumn(statement, cityId), {},
-                        AnsiColumn(statement, cityName), AnsiColumn(statement, cityLat),
+        rows.push_back({AnsiColumn(statement, areaIdColumn),
+                        AnsiColumn(statement, cityId),
+                        {},
+                        AnsiColumn(statement, cityName),
+                        AnsiColumn(statement, cityLat),
                         AnsiColumn(statement, cityLon)});
     }
     return rows;

@@ -14,8 +14,7 @@ public:
     std::vector<std::string> QueryCities(int areaId) override;
     std::vector<CategoryRow> QueryCategories() override;
     std::vector<CityRow> QueryTickedPrefectureCities(const std::vector<int>& positions) override;
-    std::vector<CityRow> QueryNamedCities(const std::vector<std::string>& names,
-                                          int areaId) override;
+    std::vector<CityRow> QueryNamedCities(const std::vector<std::string>& names, int areaId) override;
 
 private:
     std::vector<std::string> QueryAreaNames(const std::string& sql);

@@ -23,8 +23,9 @@ PrivateBus::~PrivateBus()
 UpdateRecorder::UpdateRecorder(const QString& address)
     : connection_(QDBusConnection::connectToBus(address, QStringLiteral("recorder")))
 {
-    connection_.connect(QString(), QString::fromLatin1(kLauncherEntryPath), QString::fromLatin1(kLauncherEntryInterface),
-                        QStringLiteral("Update"), this, SLOT(OnUpdate(QDBusMessage)));
+    connection_.connect(QString(), QString::fromLatin1(kLauncherEntryPath),
+                        QString::fromLatin1(kLauncherEntryInterface), QStringLiteral("Update"), this,
+                        SLOT(OnUpdate(QDBusMessage)));
 }
 
 UpdateRecorder::~UpdateRecorder()

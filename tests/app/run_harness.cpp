@@ -1,5 +1,5 @@
-#include "event_timeout.h"
 #include "run_harness.h"
+#include "event_timeout.h"
 
 #include "tempdir.h"
 
@@ -95,7 +95,7 @@ MainWindow& RunHarness::Start(const std::string& origin, const std::string& miss
     if (outageMinutes)
         settings += "OutageMinutes=" + std::to_string(*outageMinutes) + "\r\n";
     settings += "[Config]\r\nSort=0\r\nOption1=0\r\nArea=0\r\nSelArea=" + std::string(47, '0')
-        + "\r\nCategory=" + std::string(kFixtureNodeCount, '0') + "\r\n";
+              + "\r\nCategory=" + std::string(kFixtureNodeCount, '0') + "\r\n";
     window.WriteSettings(settings);
     // Set before the window is shown: a run continued at start-up uses it too.
     return window.Start([this](MainWindow& w) {

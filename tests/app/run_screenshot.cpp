@@ -45,7 +45,9 @@ QAbstractButton* DetailsButton(QWidget& box)
 bool GrabBox(QWidget& box, const QString& file)
 {
     const QRect frame = box.frameGeometry();
-    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(file);
 }
 
 } // namespace

@@ -46,11 +46,12 @@ private Q_SLOTS:
         ClickAreaBox(w, 12);
         PickArea(w, 13);
         QCOMPARE(w.cmbArea->currentIndex(), 13);
-        QCOMPARE(Names(w.lstArea), (QStringList{QStringLiteral("千代田区"), QStringLiteral("中央区"),
-                                                QStringLiteral("港区")}));
+        QCOMPARE(Names(w.lstArea),
+                 (QStringList{QStringLiteral("千代田区"), QStringLiteral("中央区"), QStringLiteral("港区")}));
         QCOMPARE(AreaTicks(w), std::string("000"));
         QCOMPARE(w.lstArea->currentRow(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w.lstArea), lumio::test::kEventTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w.lstArea),
+                                  lumio::test::kEventTimeoutMs);
 
         ClickAreaBox(w, 1);
         PickArea(w, 0);

@@ -19,11 +19,10 @@ private Q_SLOTS:
     {
         WindowHarness harness;
         MainWindow& w = harness.Start();
-        const QStringList expected = {QStringLiteral(" ラーメン"), QStringLiteral(" ラーメン"),
-                                      QStringLiteral(" つけ麺"),   QStringLiteral(" カフェ"),
-                                      QStringLiteral(" 喫茶店"),   QStringLiteral(" コーヒー専門店"),
-                                      QStringLiteral(" 紅茶専門店"), QStringLiteral(" 和食"),
-                                      QStringLiteral(" 寿司")};
+        const QStringList expected = {
+            QStringLiteral(" ラーメン"),   QStringLiteral(" ラーメン"), QStringLiteral(" つけ麺"),
+            QStringLiteral(" カフェ"),     QStringLiteral(" 喫茶店"),   QStringLiteral(" コーヒー専門店"),
+            QStringLiteral(" 紅茶専門店"), QStringLiteral(" 和食"),     QStringLiteral(" 寿司")};
         QCOMPARE(w.NodeCount(), expected.size());
         QString levels;
         for (int k = 0; k < w.NodeCount(); ++k) {

@@ -5,8 +5,8 @@
 #include "run_harness.h"
 #include "run_selection.h"
 
-#include "engine/runjournal.h"
 #include "engine/harvestworker.h"
+#include "engine/runjournal.h"
 #include "tempdir.h"
 
 #include <QApplication>

@@ -16,7 +16,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-
 class TestRunControl : public QObject {
     Q_OBJECT
 
@@ -82,7 +81,8 @@ private Q_SLOTS:
 
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("設定エラー"));
-        QVERIFY2(run.window.shell.messages.front().text.contains(key), qPrintable(run.window.shell.messages.front().text));
+        QVERIFY2(run.window.shell.messages.front().text.contains(key),
+                 qPrintable(run.window.shell.messages.front().text));
         // The program folder of the test is writable: the file used is its db/lmp.ini.
         const QString settingsFile = QString::fromStdString((w.ProgramDir() / "db" / "lmp.ini").string());
         QVERIFY(run.window.shell.messages.front().text.contains(settingsFile));
@@ -142,7 +142,8 @@ private Q_SLOTS:
 
         run.window.shell.answers = {MsgAnswer::No};
         QTest::mouseClick(w.btnClear, Qt::LeftButton);
-        QCOMPARE(run.window.shell.messages.back().text, QStringLiteral("設定した条件を初期化します。\nよろしいですか？"));
+        QCOMPARE(run.window.shell.messages.back().text,
+                 QStringLiteral("設定した条件を初期化します。\nよろしいですか？"));
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("変更確認"));
         QCOMPARE(w.cmbSort->currentIndex(), 2);
         QCOMPARE(w.cmbArea->currentIndex(), 13);

@@ -16,7 +16,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-
 class TestRunEnd : public QObject {
     Q_OBJECT
 
@@ -89,8 +88,9 @@ private Q_SLOTS:
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());
 
-        QCOMPARE(run.MessageTexts(), (QStringList{QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"),
-                                                  QStringLiteral("該当するファイルが見つかりませんでした。")}));
+        QCOMPARE(run.MessageTexts(),
+                 (QStringList{QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"),
+                              QStringLiteral("該当するファイルが見つかりませんでした。")}));
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("エラー"));
         QVERIFY(!run.window.shell.messages.back().topmost);
         QVERIFY(run.window.shell.opened.empty());

@@ -26,8 +26,7 @@ constexpr char kOtherRunsBytes[] = "\"店舗名\"\r\n\"another run's row\"\r\n";
 // process (lumiomap-harvest) holds it while it writes.
 class ForeignLock {
 public:
-    explicit ForeignLock(const std::filesystem::path& file)
-        : fd_(::open(file.c_str(), O_WRONLY | O_CLOEXEC))
+    explicit ForeignLock(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_WRONLY | O_CLOEXEC))
     {
         locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
@@ -84,7 +83,8 @@ private Q_SLOTS:
         run.ClickStart();
 
         QCOMPARE(run.MessageTexts(),
-                 QStringList{QStringLiteral("選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。")});
+                 QStringList{QStringLiteral(
+                     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。")});
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("エラー"));
         QVERIFY(std::filesystem::is_directory(path.toStdString() + "/inside"));
         QVERIFY(!w.worker_);
@@ -109,7 +109,8 @@ private Q_SLOTS:
         QVERIFY2(message.text.contains(QStringLiteral("out.csv")), qPrintable(message.text));
         QVERIFY2(message.detailedText.contains(QStringLiteral("組み合わせ: 0/0")), qPrintable(message.detailedText));
         // No journal could be kept beside a file that was never made: nothing to continue.
-        QVERIFY2(!message.detailedText.contains(QStringLiteral("続きから再開できます")), qPrintable(message.detailedText));
+        QVERIFY2(!message.detailedText.contains(QStringLiteral("続きから再開できます")),
+                 qPrintable(message.detailedText));
         QCOMPARE(run.window.shell.sounds, 0);
         QCOMPARE(run.service.RequestCount(), std::size_t(0));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
@@ -117,12 +118,18 @@ private Q_SLOTS:
 
     void fileAnotherRunWritesIsLeftAlone_data()
     {
-        QTest::addColumn<QString>("typed");     // the name answered in the save dialog
-        QTest::addColumn<QString>("output");    // the file the run would write
-        QTest::addColumn<QString>("linkedTo");  // the file `output` links to, when it is a link
-        QTest::newRow("chosen as it is") << "held.csv" << "held.csv" << "";
-        QTest::newRow("typed without .csv") << "held" << "held.csv" << "";
-        QTest::newRow("a link to the file being written") << "link.csv" << "link.csv" << "target.csv";
+        QTest::addColumn<QString>("typed");    // the name answered in the save dialog
+        QTest::addColumn<QString>("output");   // the file the run would write
+        QTest::addColumn<QString>("linkedTo"); // the file `output` links to, when it is a link
+        QTest::newRow("chosen as it is") << "held.csv"
+                                         << "held.csv"
+                                         << "";
+        QTest::newRow("typed without .csv") << "held"
+                                            << "held.csv"
+                                            << "";
+        QTest::newRow("a link to the file being written") << "link.csv"
+                                                          << "link.csv"
+                                                          << "target.csv";
     }
     void fileAnotherRunWritesIsLeftAlone()
     {
@@ -145,8 +152,8 @@ private Q_SLOTS:
 
         run.ClickStart();
 
-        QCOMPARE(run.MessageTexts(),
-                 QStringList{QStringLiteral("出力ファイルは別の取得処理が書き込み中です。\n") + QString::fromStdString(file.string())});
+        QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("出力ファイルは別の取得処理が書き込み中です。\n")
+                                                 + QString::fromStdString(file.string())});
         const MessageBoxRequest& message = run.window.shell.messages.front();
         QCOMPARE(message.caption, QStringLiteral("エラー"));
         QVERIFY(message.buttons == MsgButtons::Ok);

@@ -97,8 +97,7 @@ private Q_SLOTS:
         QVERIFY(run.WaitForRunEnd());
         QCOMPARE(run.window.shell.saveDialogs.size(), dialogsBefore);
         QCOMPARE(ReadFileBytes(resumed.toStdString()), ReadFileBytes(whole.toStdString()));
-        QCOMPARE(run.service.RequestsTo("/proxy/search").size() - searchesBefore,
-                 std::size_t(pairsTotal - pairsDone));
+        QCOMPARE(run.service.RequestsTo("/proxy/search").size() - searchesBefore, std::size_t(pairsTotal - pairsDone));
         QVERIFY(!std::filesystem::exists(JournalPathFor(PathOf(resumed))));
         const MessageBoxRequest& end = run.window.shell.messages.back();
         QCOMPARE(end.text, QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"));

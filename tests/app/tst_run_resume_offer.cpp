@@ -14,7 +14,6 @@
 using namespace lumio;
 using namespace lumio::test;
 
-
 Q_DECLARE_METATYPE(lumio::MsgAnswer)
 
 class TestRunResumeOffer : public QObject {
@@ -31,12 +30,12 @@ private Q_SLOTS:
         QTest::newRow("answered No") << "" << MsgAnswer::No << true << false << "";
         QTest::newRow("damaged journal") << "damage journal" << MsgAnswer::Yes << false << false
                                          << "が壊れているため、続きから再開できません。";
-        QTest::newRow("output file gone") << "remove output" << MsgAnswer::Yes << false << false
-                                          << "が見つからないため、続きから再開できません。";
+        QTest::newRow("output file gone")
+            << "remove output" << MsgAnswer::Yes << false << false << "が見つからないため、続きから再開できません。";
         QTest::newRow("output file cut short") << "cut output" << MsgAnswer::Yes << false << false
                                                << "が途中経過の記録より短いため、続きから再開できません。";
-        QTest::newRow("output file changed") << "change output" << MsgAnswer::Yes << false << false
-                                             << "が途中経過の記録と一致しないため";
+        QTest::newRow("output file changed")
+            << "change output" << MsgAnswer::Yes << false << false << "が途中経過の記録と一致しないため";
         QTest::newRow("output file gone while asked") << "remove output when asked" << MsgAnswer::Yes << true << true
                                                       << "が見つからないため、続きから再開できません。";
     }

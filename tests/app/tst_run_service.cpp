@@ -51,9 +51,10 @@ private Q_SLOTS:
         QVERIFY(run.WaitForRunEnd());
 
         // Cancelled: the run can be continued, and the window says so.
-        QCOMPARE(run.MessageTexts(), (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"),
-                                                  QStringLiteral("取得を中断しました。ここまでの行は保存されています。\n"
-                                                                 "続きは次回の起動時に再開できます。")}));
+        QCOMPARE(run.MessageTexts(),
+                 (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"),
+                              QStringLiteral("取得を中断しました。ここまでの行は保存されています。\n"
+                                             "続きは次回の起動時に再開できます。")}));
         QVERIFY(std::filesystem::exists(JournalPathFor(path.toStdString())));
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
@@ -75,11 +76,14 @@ private Q_SLOTS:
         QCOMPARE(w.endCode, 9);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
         const MessageBoxRequest& message = run.window.shell.messages.front();
-        QCOMPARE(message.text, QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
-                                              "\r\n続きは次回の起動時に再開できます。"));
+        QCOMPARE(
+            message.text,
+            QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
+                           "\r\n続きは次回の起動時に再開できます。"));
         QCOMPARE(message.caption, QStringLiteral("エラー"));
         QVERIFY(message.buttons == MsgButtons::Ok);
-        QVERIFY2(message.detailedText.contains(QStringLiteral("接続待ちの時間: 60 秒")), qPrintable(message.detailedText));
+        QVERIFY2(message.detailedText.contains(QStringLiteral("接続待ちの時間: 60 秒")),
+                 qPrintable(message.detailedText));
         QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: lumiomap を起動し直すと")),
                  qPrintable(message.detailedText));
         QVERIFY(std::filesystem::exists(JournalPathFor(path.toStdString())));

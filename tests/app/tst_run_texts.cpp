@@ -14,15 +14,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "/d/list" << "/d/list.csv";
-        QTest::newRow("csv") << "/d/list.csv" << "/d/list.csv";
-        QTest::newRow("mixed case") << "/d/list.Csv" << "/d/list.Csv";
-        QTest::newRow("upper case") << "/d/list.CSV" << "/d/list.CSV";
-        QTest::newRow("other extension") << "/d/list.txt" << "/d/list.txt.csv";
-        QTest::newRow("csv not last") << "/d/list.csv.bak" << "/d/list.csv.bak.csv";
-        QTest::newRow("dotted folder") << "/d/v1.csv/list" << "/d/v1.csv/list.csv";
-        QTest::newRow("ends with a dot") << "/d/list." << "/d/list..csv";
-        QTest::newRow("csv without dot") << "/d/listcsv" << "/d/listcsv.csv";
+        QTest::newRow("no extension") << "/d/list"
+                                      << "/d/list.csv";
+        QTest::newRow("csv") << "/d/list.csv"
+                             << "/d/list.csv";
+        QTest::newRow("mixed case") << "/d/list.Csv"
+                                    << "/d/list.Csv";
+        QTest::newRow("upper case") << "/d/list.CSV"
+                                    << "/d/list.CSV";
+        QTest::newRow("other extension") << "/d/list.txt"
+                                         << "/d/list.txt.csv";
+        QTest::newRow("csv not last") << "/d/list.csv.bak"
+                                      << "/d/list.csv.bak.csv";
+        QTest::newRow("dotted folder") << "/d/v1.csv/list"
+                                       << "/d/v1.csv/list.csv";
+        QTest::newRow("ends with a dot") << "/d/list."
+                                         << "/d/list..csv";
+        QTest::newRow("csv without dot") << "/d/listcsv"
+                                         << "/d/listcsv.csv";
     }
     void csvExtensionRule()
     {
@@ -36,9 +45,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("areaIndex");
         QTest::addColumn<QString>("areaText");
         QTest::addColumn<QString>("name");
-        QTest::newRow("all prefectures") << 0 << "（全都道府県）" << "Lumioマップ一覧.csv";
-        QTest::newRow("東京都") << 13 << "東京都" << "東京都_Lumioマップ一覧.csv";
-        QTest::newRow("no selection") << -1 << "" << "Lumioマップ一覧.csv";
+        QTest::newRow("all prefectures") << 0 << "（全都道府県）"
+                                         << "Lumioマップ一覧.csv";
+        QTest::newRow("東京都") << 13 << "東京都"
+                                << "東京都_Lumioマップ一覧.csv";
+        QTest::newRow("no selection") << -1 << ""
+                                      << "Lumioマップ一覧.csv";
     }
     void defaultName()
     {

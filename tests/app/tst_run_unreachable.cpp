@@ -52,9 +52,10 @@ private Q_SLOTS:
         QVERIFY(run.WaitForRunEnd());
 
         // Ended at its first unanswered request, the run can be continued once the service is back.
-        QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral(
-                                         "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
-                                         "\r\n続きは次回の起動時に再開できます。")});
+        QCOMPARE(run.MessageTexts(),
+                 QStringList{QStringLiteral(
+                     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
+                     "\r\n続きは次回の起動時に再開できます。")});
         QCOMPARE(run.window.shell.messages.front().caption, QStringLiteral("エラー"));
         QVERIFY2(run.window.shell.messages.front().detailedText.contains(
                      QStringLiteral("応答のなかったリクエスト: トップページ 1、")),
@@ -101,10 +102,13 @@ private Q_SLOTS:
 
         QCOMPARE(run.window.shell.messages.size(), messagesBefore + (continued ? 2 : 1)); // (the question)
         const MessageBoxRequest& message = run.window.shell.messages.back();
-        QCOMPARE(message.text, QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
-                                              "\r\n続きは次回の起動時に再開できます。"));
+        QCOMPARE(
+            message.text,
+            QStringLiteral("サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。"
+                           "\r\n続きは次回の起動時に再開できます。"));
         QCOMPARE(message.caption, QStringLiteral("エラー"));
-        QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: ")), qPrintable(message.detailedText));
+        QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: ")),
+                 qPrintable(message.detailedText));
         QCOMPARE(w.endCode, 9);
         QCOMPARE(run.pausedMs.load(), 0L);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));

@@ -58,43 +58,54 @@ private Q_SLOTS:
 
         const QString none47(47, QLatin1Char('0'));
         const QString all47(47, QLatin1Char('1'));
-        QTest::newRow("no settings file") << false << QByteArray()
-            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "0" << "";
+        QTest::newRow("no settings file")
+            << false << QByteArray() << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "0"
+            << "";
         QTest::newRow("SelArea missing: every area ticked")
-            << true << QByteArray("[Config]\r\nSort=1\r\nOption1=1\r\nArea=0\r\nCategory=000000000\r\n")
-            << 0 << all47 << true << 0 << 1 << true << false << "000000000" << false << "0" << "";
+            << true << QByteArray("[Config]\r\nSort=1\r\nOption1=1\r\nArea=0\r\nCategory=000000000\r\n") << 0 << all47
+            << true << 0 << 1 << true << false << "000000000" << false << "0"
+            << "";
         QTest::newRow("Category missing: no category ticked or selected")
-            << true << QByteArray("[Config]\r\nSort=0\r\nOption1=0\r\nOption2=1\r\nArea=0\r\nSelArea=0010\r\n")
-            << 0 << (QStringLiteral("001") + QString(44, QLatin1Char('0'))) << false << 2 << 0 << false << true
-            << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nSort=0\r\nOption1=0\r\nOption2=1\r\nArea=0\r\nSelArea=0010\r\n") << 0
+            << (QStringLiteral("001") + QString(44, QLatin1Char('0'))) << false << 2 << 0 << false << true
+            << "000000000" << false << ""
+            << "";
         QTest::newRow("Area 13 with its first city ticked")
-            << true << QByteArray("[Config]\r\nArea=13\r\nSelArea=100\r\nCategory=000000000\r\n")
-            << 13 << "100" << false << 0 << 0 << false << false << "000000000" << false << "0" << "";
+            << true << QByteArray("[Config]\r\nArea=13\r\nSelArea=100\r\nCategory=000000000\r\n") << 13 << "100"
+            << false << 0 << 0 << false << false << "000000000" << false << "0"
+            << "";
         QTest::newRow("short SelArea leaves the rest unticked")
-            << true << QByteArray("[Config]\r\nArea=0\r\nSelArea=11\r\n")
-            << 0 << (QStringLiteral("11") + QString(45, QLatin1Char('0'))) << false << 0 << 0 << false << false
-            << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nArea=0\r\nSelArea=11\r\n") << 0
+            << (QStringLiteral("11") + QString(45, QLatin1Char('0'))) << false << 0 << 0 << false << false
+            << "000000000" << false << ""
+            << "";
         // An order outside the list is the first one, whose request it sends anyway.
         QTest::newRow("Sort 7 selects the first order")
-            << true << QByteArray("[Config]\r\nSort=7\r\nOption1=x\r\nOption2=x\r\nSelArea=0\r\n")
-            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nSort=7\r\nOption1=x\r\nOption2=x\r\nSelArea=0\r\n") << 0 << none47
+            << false << 0 << 0 << false << false << "000000000" << false << ""
+            << "";
         QTest::newRow("Sort -1 selects the first order")
-            << true << QByteArray("[Config]\r\nSort=-1\r\nSelArea=0\r\n")
-            << 0 << none47 << false << 0 << 0 << false << false << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nSort=-1\r\nSelArea=0\r\n") << 0 << none47 << false << 0 << 0 << false
+            << false << "000000000" << false << ""
+            << "";
         QTest::newRow("small categories of an unticked middle: middle expanded")
-            << true << QByteArray("[Config]\r\nSelArea=1\r\nCategory=000011\r\n")
-            << 0 << (QStringLiteral("1") + QString(46, QLatin1Char('0'))) << false << 0 << 0 << false << false
-            << "000011000" << false << "4" << "3";
+            << true << QByteArray("[Config]\r\nSelArea=1\r\nCategory=000011\r\n") << 0
+            << (QStringLiteral("1") + QString(46, QLatin1Char('0'))) << false << 0 << 0 << false << false << "000011000"
+            << false << "4"
+            << "3";
         QTest::newRow("every category ticked")
-            << true << QByteArray("[Config]\r\nSelArea=0\r\nCategory=111111111\r\n")
-            << 0 << none47 << false << 0 << 0 << false << false << "111111111" << true << "0" << "";
+            << true << QByteArray("[Config]\r\nSelArea=0\r\nCategory=111111111\r\n") << 0 << none47 << false << 0 << 0
+            << false << false << "111111111" << true << "0"
+            << "";
         QTest::newRow("keys and section without regard to case, other sections kept")
-            << true << QByteArray("[Service]\r\nWebHost=example.test\r\n[config]\r\nSORT=3\r\nselarea=01\r\n")
-            << 0 << (QStringLiteral("01") + QString(45, QLatin1Char('0'))) << false << 1 << 3 << false << false
-            << "000000000" << false << "" << "";
+            << true << QByteArray("[Service]\r\nWebHost=example.test\r\n[config]\r\nSORT=3\r\nselarea=01\r\n") << 0
+            << (QStringLiteral("01") + QString(45, QLatin1Char('0'))) << false << 1 << 3 << false << false
+            << "000000000" << false << ""
+            << "";
         QTest::newRow("prefecture without cities")
-            << true << QByteArray("[Config]\r\nArea=2\r\nSelArea=1\r\n")
-            << 2 << "" << true << -1 << 0 << false << false << "000000000" << false << "" << "";
+            << true << QByteArray("[Config]\r\nArea=2\r\nSelArea=1\r\n") << 2 << "" << true << -1 << 0 << false << false
+            << "000000000" << false << ""
+            << "";
     }
 
     void restoresSelection()
@@ -141,8 +152,8 @@ private Q_SLOTS:
         ClickAreaBox(w, 12);
         ClickNodeBox(w, 3);
         QVERIFY(w.close());
-        const std::string expected = "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0') + "1"
-            + std::string(34, '0') + "\nCategory=000111100\n";
+        const std::string expected = "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0')
+                                   + "1" + std::string(34, '0') + "\nCategory=000111100\n";
         std::string text = harness.ReadSettings();
         std::erase(text, '\r');
         QCOMPARE(QString::fromStdString(text), QString::fromStdString(expected));
@@ -188,7 +199,8 @@ private Q_SLOTS:
                                  "PostalHost=postal.example.test:8443\r\n[Config]\r\n"));
         QCOMPARE(ReadProfileString(file, "Config", "Extra", ""), std::string("kept"));
         QCOMPARE(ReadProfileString(file, "Config", "Sort", ""), std::string("1"));
-        QCOMPARE(ReadProfileString(file, "Config", "SelArea", "-"), std::string(47, '1')); // SelArea was missing: all ticked
+        QCOMPARE(ReadProfileString(file, "Config", "SelArea", "-"),
+                 std::string(47, '1')); // SelArea was missing: all ticked
     }
 
     void unwritableFileKeepsTheWindowOpen()

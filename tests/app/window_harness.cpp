@@ -1,5 +1,5 @@
-#include "event_timeout.h"
 #include "window_harness.h"
+#include "event_timeout.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -32,8 +32,8 @@ private:
 struct BarCase {
     const char* name;
     int pairs;
-    int resumedAt;          // pairs that had ended before this run (0: a new run)
-    int pairsDoneAtTheEnd;  // as the run's account says
+    int resumedAt;                  // pairs that had ended before this run (0: a new run)
+    int pairsDoneAtTheEnd;          // as the run's account says
     std::vector<std::string> lines; // Start, one status a pair, the end
 };
 
@@ -60,11 +60,10 @@ TEST_P(BarCountsEndedPairs, AtEachStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BarCountsEndedPairs,
-    testing::Values(
-        BarCase{"WholeRun", 2, 0, 2, {"0/2 0%", "0/2 0%", "1/2 50%", "2/2 100%"}},
-        // Stopped in its last pair: that pair never ended.
-        BarCase{"StoppedInTheLastPair", 2, 0, 1, {"0/2 0%", "0/2 0%", "1/2 50%", "1/2 50%"}},
-        BarCase{"ContinuedRun", 3, 1, 3, {"0/3 0%", "1/3 33%", "2/3 66%", "3/3 100%"}}),
+    testing::Values(BarCase{"WholeRun", 2, 0, 2, {"0/2 0%", "0/2 0%", "1/2 50%", "2/2 100%"}},
+                    // Stopped in its last pair: that pair never ended.
+                    BarCase{"StoppedInTheLastPair", 2, 0, 1, {"0/2 0%", "0/2 0%", "1/2 50%", "1/2 50%"}},
+                    BarCase{"ContinuedRun", 3, 1, 3, {"0/3 0%", "1/3 33%", "2/3 66%", "3/3 100%"}}),
     test::CaseName());
 
 TEST(ConsoleWindowWithoutDatabase, RefusesToListAreasInsteadOfCrashing)

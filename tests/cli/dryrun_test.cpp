@@ -49,17 +49,17 @@ TEST_P(DryRunTest, ListsThePairsLeft)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DryRunTest,
-    testing::Values(
-        DryRunCase{"NewRun", 1, 1, std::nullopt, "1\tA\tx\n2\tA\ty\n3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n",
-                   "組み合わせ数: 6\n"},
-        DryRunCase{"ContinuedBeforeAnyPairEnded", 1, 1, std::vector<std::size_t>{},
-                   "1\tA\tx\n2\tA\ty\n3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n", "組み合わせ数: 6  残り: 6（0 は終了済み）\n"},
-        DryRunCase{"ContinuedAfterTwoPairs", 1, 1, std::vector<std::size_t>{0, 1}, "3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n",
-                   "組み合わせ数: 6  残り: 4（2 は終了済み）\n"},
-        DryRunCase{"ContinuedPart", 2, 2, std::vector<std::size_t>{0}, "5\tC\tx\n6\tC\ty\n",
-                   "組み合わせ数: 3（全体 6 のうち 2/2）  残り: 2（1 は終了済み）\n"},
-        DryRunCase{"EveryPairEnded", 1, 1, std::vector<std::size_t>{0, 1, 2, 3, 4, 5}, "",
-                   "組み合わせ数: 6  残り: 0（6 は終了済み）\n"}),
+    testing::Values(DryRunCase{"NewRun", 1, 1, std::nullopt, "1\tA\tx\n2\tA\ty\n3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n",
+                               "組み合わせ数: 6\n"},
+                    DryRunCase{"ContinuedBeforeAnyPairEnded", 1, 1, std::vector<std::size_t>{},
+                               "1\tA\tx\n2\tA\ty\n3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n",
+                               "組み合わせ数: 6  残り: 6（0 は終了済み）\n"},
+                    DryRunCase{"ContinuedAfterTwoPairs", 1, 1, std::vector<std::size_t>{0, 1},
+                               "3\tB\tx\n4\tB\ty\n5\tC\tx\n6\tC\ty\n", "組み合わせ数: 6  残り: 4（2 は終了済み）\n"},
+                    DryRunCase{"ContinuedPart", 2, 2, std::vector<std::size_t>{0}, "5\tC\tx\n6\tC\ty\n",
+                               "組み合わせ数: 3（全体 6 のうち 2/2）  残り: 2（1 は終了済み）\n"},
+                    DryRunCase{"EveryPairEnded", 1, 1, std::vector<std::size_t>{0, 1, 2, 3, 4, 5}, "",
+                               "組み合わせ数: 6  残り: 0（6 は終了済み）\n"}),
     test::CaseName());
 
 } // namespace

@@ -43,9 +43,18 @@ std::filesystem::path PartFolder::Part(const std::string& name, int number, int 
 
 namespace {
 
-std::string RowA() { return CsvRow("A", "http://127.0.0.1:8080/place/?gid=u1&from=s"); }
-std::string RowB() { return CsvRow("B", "http://127.0.0.1:8080/place/?gid=u2"); }
-std::string RowC() { return CsvRow("C", "http://localhost:8080/place/?gid=u1"); }
+std::string RowA()
+{
+    return CsvRow("A", "http://127.0.0.1:8080/place/?gid=u1&from=s");
+}
+std::string RowB()
+{
+    return CsvRow("B", "http://127.0.0.1:8080/place/?gid=u2");
+}
+std::string RowC()
+{
+    return CsvRow("C", "http://localhost:8080/place/?gid=u1");
+}
 
 } // namespace
 

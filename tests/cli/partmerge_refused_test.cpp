@@ -89,8 +89,8 @@ void SecondPartHolds(PartFolder& folder, const std::string& bytes)
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedMerge,
     testing::Values(
-        RefusedCase{"NoIdentity", [](PartFolder&, Scene& s) { Remove(PartIdentityPathFor(s.parts[1])); },
-                    Refusal::Part, "ありません"},
+        RefusedCase{"NoIdentity", [](PartFolder&, Scene& s) { Remove(PartIdentityPathFor(s.parts[1])); }, Refusal::Part,
+                    "ありません"},
         RefusedCase{"DamagedIdentity",
                     [](PartFolder&, Scene& s) { WriteFileBytes(PartIdentityPathFor(s.parts[1]), "part 2 3\n"); },
                     Refusal::Part, "壊れています"},
@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal::Part, "終わっていません"},
         RefusedCase{"ChangedSinceItsRun",
                     [](PartFolder&, Scene& s) {
-                        WriteFileBytes(s.parts[0], CsvHeader() + CsvRow("X", "http://127.0.0.1:8080/place/?gid=u1&from=s")
+                        WriteFileBytes(s.parts[0], CsvHeader()
+                                                       + CsvRow("X", "http://127.0.0.1:8080/place/?gid=u1&from=s")
                                                        + CsvRow("B", "http://127.0.0.1:8080/place/?gid=u2"));
                         s.named = s.parts[0].string();
                     },
@@ -113,16 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal::Part, "長さ"},
         RefusedCase{"OfAnotherJob",
                     [](PartFolder& f, Scene&) {
-                        f.Part("part2.csv", 2, 3, CsvHeader(), [](PartIdentity& p) { p.fingerprint = "0123456789abcdef"; });
+                        f.Part("part2.csv", 2, 3, CsvHeader(),
+                               [](PartIdentity& p) { p.fingerprint = "0123456789abcdef"; });
                     },
                     Refusal::Part, "別の取得"},
-        RefusedCase{"SplitOtherwise",
-                    [](PartFolder& f, Scene&) { f.Part("part2.csv", 2, 4, CsvHeader()); }, Refusal::Part, "分割数"},
-        RefusedCase{"GivenTwice", [](PartFolder&, Scene& s) { s.parts.push_back(s.parts[1]); }, Refusal::Part,
-                    "2 回"},
+        RefusedCase{"SplitOtherwise", [](PartFolder& f, Scene&) { f.Part("part2.csv", 2, 4, CsvHeader()); },
+                    Refusal::Part, "分割数"},
+        RefusedCase{"GivenTwice", [](PartFolder&, Scene& s) { s.parts.push_back(s.parts[1]); }, Refusal::Part, "2 回"},
         RefusedCase{"SameNumberTwice",
-                    [](PartFolder& f, Scene& s) { s.parts[2] = f.Part("other.csv", 2, 3, CsvHeader()); },
-                    Refusal::Part, "2 回"},
+                    [](PartFolder& f, Scene& s) { s.parts[2] = f.Part("other.csv", 2, 3, CsvHeader()); }, Refusal::Part,
+                    "2 回"},
         RefusedCase{"PartMissing",
                     [](PartFolder&, Scene& s) {
                         s.parts.erase(s.parts.begin() + 1);
@@ -135,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CutOffRow",
                     [](PartFolder& f, Scene&) { SecondPartHolds(f, CsvHeader() + CsvRow("B", "u2").substr(0, 20)); },
                     Refusal::Part, "形"},
-        RefusedCase{"TooFewColumns",
-                    [](PartFolder& f, Scene&) { SecondPartHolds(f, CsvHeader() + "\"a\",\"b\"\r\n"); },
+        RefusedCase{"TooFewColumns", [](PartFolder& f, Scene&) { SecondPartHolds(f, CsvHeader() + "\"a\",\"b\"\r\n"); },
                     Refusal::Part, "22"},
         RefusedCase{"NoSuchFile", [](PartFolder&, Scene& s) { Remove(s.parts[1]); }, Refusal::Part, "読めません"},
         RefusedCase{"Folder",

@@ -45,8 +45,9 @@ TEST(ProgressJson, EscapesTextsAndGivesNullWithoutEstimate)
     ProgressSnapshot now;
     now.pairs = 3;
     now.status = "a\"b\\c\td";
-    EXPECT_EQ(JsonProgressLine("status", now),
-              R"({"event":"status","pair":0,"pairs":3,"place":0,"places":0,"rows":0,"status":"a\"b\\c\u0009d","eta_seconds":null})");
+    EXPECT_EQ(
+        JsonProgressLine("status", now),
+        R"({"event":"status","pair":0,"pairs":3,"place":0,"places":0,"rows":0,"status":"a\"b\\c\u0009d","eta_seconds":null})");
     now.remainingMs = 1500;
     EXPECT_NE(JsonProgressLine("status", now).find("\"eta_seconds\":2}"), std::string::npos);
 }

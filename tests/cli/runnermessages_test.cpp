@@ -95,14 +95,13 @@ TEST_P(FailureBeforeTheRun, ShowsTheEnginesMessageAndItsExitCode)
     EXPECT_TRUE(EndReportText({outcome, 0, GetParam().exitCode}).starts_with(outcome.failureMessage + "\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FailureBeforeTheRun,
-    testing::Values(FailureCase{"LockRefusedByTheFileSystem", RunFailure::OutputLockFailed, 3},
-                    FailureCase{"AnotherRunWrites", RunFailure::OutputInUse, 3},
-                    FailureCase{"JournalDoesNotFit", RunFailure::ResumeRefused, 3},
-                    FailureCase{"ScratchNotWritable", RunFailure::ScratchNotWritable, 4},
-                    FailureCase{"OutputNotCreatable", RunFailure::OutputNotCreatable, 4}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, FailureBeforeTheRun,
+                         testing::Values(FailureCase{"LockRefusedByTheFileSystem", RunFailure::OutputLockFailed, 3},
+                                         FailureCase{"AnotherRunWrites", RunFailure::OutputInUse, 3},
+                                         FailureCase{"JournalDoesNotFit", RunFailure::ResumeRefused, 3},
+                                         FailureCase{"ScratchNotWritable", RunFailure::ScratchNotWritable, 4},
+                                         FailureCase{"OutputNotCreatable", RunFailure::OutputNotCreatable, 4}),
+                         test::CaseName());
 
 TEST(ShowRefusal, OneLineOfTextOrOneEndObject)
 {
@@ -114,7 +113,10 @@ TEST(ShowRefusal, OneLineOfTextOrOneEndObject)
     ShowRefusal(json, ProgressMode::Json, 4, message);
     EXPECT_EQ(json.str(), R"({"event":"end","pair":0,"pairs":0,"place":0,"places":0,"rows":0,"status":"",)"
                           R"("eta_seconds":null,"exit_code":4,"stopped":false,"seconds":0,)"
-                          R"("message":"設定エラー: \"x\"\u000a/d/)" "\xEF\xBF\xBD" R"(.ini"})" "\n");
+                          R"("message":"設定エラー: \"x\"\u000a/d/)"
+                          "\xEF\xBF\xBD"
+                          R"(.ini"})"
+                          "\n");
 }
 
 } // namespace

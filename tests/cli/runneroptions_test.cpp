@@ -30,8 +30,7 @@ TEST_P(RefusedCommandLine, NamesTheFault)
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedCommandLine,
     testing::Values(
-        RefusedCase{"NoOutput", {}, "出力ファイル"},
-        RefusedCase{"TwoOutputs", {"a.csv", "b.csv"}, "出力ファイル"},
+        RefusedCase{"NoOutput", {}, "出力ファイル"}, RefusedCase{"TwoOutputs", {"a.csv", "b.csv"}, "出力ファイル"},
         RefusedCase{"UnknownOption", {"--colour", "a.csv"}, "--colour"},
         RefusedCase{"ValueMissing", {"a.csv", "--sort"}, "--sort"},
         RefusedCase{"SwitchWithValue", {"--paypay=1", "a.csv"}, "--paypay"},
@@ -40,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShardZero", {"--shard", "0/3", "a.csv"}, "--shard"},
         RefusedCase{"ShardPastCount", {"--shard", "4/3", "a.csv"}, "--shard"},
         RefusedCase{"ShardWithoutCount", {"--shard", "2", "a.csv"}, "--shard"},
-        RefusedCase{"BothAreaModes", {"--prefectures", "東京都", "--cities", "東京都:千代田区", "--categories", "和食", "a.csv"},
+        RefusedCase{"BothAreaModes",
+                    {"--prefectures", "東京都", "--cities", "東京都:千代田区", "--categories", "和食", "a.csv"},
                     "同時"},
         RefusedCase{"AreasWithoutCategories", {"--prefectures", "東京都", "a.csv"}, "--categories"},
         RefusedCase{"CategoriesWithoutAreas", {"--categories", "和食", "a.csv"}, "--prefectures"},
@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunnerOptions, ReadsEveryOptionOfARun)
 {
     const RunnerOptions options = ParseRunnerOptions(
-        {"--cities", " 東京都 : 新宿区, 千代田区 ", "--categories=ラーメン,和食/寿司", "--sort", "3", "--paypay", "--unique",
-         "--settings", "other.ini", "--shard", "2/5", "--progress=json", "--dry-run", "--", "-out.csv"});
+        {"--cities", " 東京都 : 新宿区, 千代田区 ", "--categories=ラーメン,和食/寿司", "--sort", "3", "--paypay",
+         "--unique", "--settings", "other.ini", "--shard", "2/5", "--progress=json", "--dry-run", "--", "-out.csv"});
     EXPECT_EQ(options.command, RunnerCommand::Harvest);
     EXPECT_EQ(options.outputFile, "-out.csv");
     ASSERT_TRUE(options.cities);

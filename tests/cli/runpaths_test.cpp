@@ -29,7 +29,8 @@ protected:
         WriteFileBytes(dir_ / "out.csv.journal", "journal");
         WriteFileBytes(dir_ / "db" / "lmp.ini", "[Service]");
         std::filesystem::create_symlink(dir_ / "db" / "lmp.ini", dir_ / "ini-link");
-        std::filesystem::permissions(dir_ / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir_ / "ro",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     ~RunPathsTest() override { std::filesystem::permissions(dir_ / "ro", std::filesystem::perms::owner_all); }
 
@@ -48,8 +49,8 @@ protected:
 struct PathCase {
     const char* name;
     const char* output;
-    const char* report;  // nullptr: no --report
-    const char* problem; // expected in the message; empty when there is none
+    const char* report;            // nullptr: no --report
+    const char* problem;           // expected in the message; empty when there is none
     bool meaningfulForRoot = true; // root writes into read-only folders
 };
 
@@ -65,8 +66,7 @@ TEST_P(ReportClashTest, NamesTheFileItWouldReplace)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReportClashTest,
-    testing::Values(PathCase{"NoReport", "out.csv", nullptr, ""},
-                    PathCase{"OwnFile", "out.csv", "report.json", ""},
+    testing::Values(PathCase{"NoReport", "out.csv", nullptr, ""}, PathCase{"OwnFile", "out.csv", "report.json", ""},
                     PathCase{"TheOutput", "out.csv", "dir/../out.csv", "出力ファイルと同じ"},
                     PathCase{"TheOutputNotYetMade", "new.csv", "./new.csv", "出力ファイルと同じ"},
                     PathCase{"TheJournal", "out.csv", "out.csv.journal", "途中経過の記録と同じ"},
@@ -86,8 +86,9 @@ TEST_P(UnwritableRunPathTest, NamesTheFileAndWhy)
     EXPECT_EQ(problem.empty(), std::string(row.problem).empty()) << problem;
     EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
     if (!problem.empty()) {
-        EXPECT_NE(problem.find(problem.starts_with("出力") ? options.outputFile.string() : options.reportFile->string()),
-                  std::string::npos);
+        EXPECT_NE(
+            problem.find(problem.starts_with("出力") ? options.outputFile.string() : options.reportFile->string()),
+            std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "new.csv"));
 }
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"OutputIsAFolder", "dir", nullptr, "出力ファイルに書き込めません（フォルダです）"},
                     PathCase{"OutputInAReadOnlyFolder", "ro/new.csv", nullptr, "ro に書き込めません", false},
                     PathCase{"ReportInAMissingFolder", "new.csv", "missing/r.json", "missing がありません"},
-                    PathCase{"ReportIsAFolder", "new.csv", "dir", "実行の記録（--report）を書き込めません（フォルダです）"},
+                    PathCase{"ReportIsAFolder", "new.csv", "dir",
+                             "実行の記録（--report）を書き込めません（フォルダです）"},
                     PathCase{"ReportInAReadOnlyFolder", "new.csv", "ro/r.json", "ro に書き込めません", false}),
     test::CaseName());
 

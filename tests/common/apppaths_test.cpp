@@ -45,20 +45,38 @@ TEST_P(ChooseAppPathsTest, PicksTheFolders)
     EXPECT_EQ(paths.scratchDir, row.scratchDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ChooseAppPathsTest,
-    ::testing::Values(
-        ChoiceCase{"WritableDbKeepsEverythingBesideTheProgram", true, {"/home/u", "/x/cfg", "/x/cache"},
-                   true, "/opt/lumio/db/lmp.ini", "/opt/lumio/db"},
-        ChoiceCase{"InstalledWithoutXdgUsesHomeDefaults", false, {"/home/u", "", ""}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap"},
-        ChoiceCase{"InstalledFollowsXdgFolders", false, {"/home/u", "/x/cfg", "/x/cache"}, false,
-                   "/x/cfg/lumiomap/lmp.ini", "/x/cache/lumiomap"},
-        ChoiceCase{"RelativeXdgValuesAreIgnored", false, {"/home/u", "cfg", "./cache"}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/home/u/.cache/lumiomap"},
-        ChoiceCase{"EachXdgValueOnItsOwn", false, {"/home/u", "", "/x/cache"}, false,
-                   "/home/u/.config/lumiomap/lmp.ini", "/x/cache/lumiomap"}),
-    lumio::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, ChooseAppPathsTest,
+                         ::testing::Values(ChoiceCase{"WritableDbKeepsEverythingBesideTheProgram",
+                                                      true,
+                                                      {"/home/u", "/x/cfg", "/x/cache"},
+                                                      true,
+                                                      "/opt/lumio/db/lmp.ini",
+                                                      "/opt/lumio/db"},
+                                           ChoiceCase{"InstalledWithoutXdgUsesHomeDefaults",
+                                                      false,
+                                                      {"/home/u", "", ""},
+                                                      false,
+                                                      "/home/u/.config/lumiomap/lmp.ini",
+                                                      "/home/u/.cache/lumiomap"},
+                                           ChoiceCase{"InstalledFollowsXdgFolders",
+                                                      false,
+                                                      {"/home/u", "/x/cfg", "/x/cache"},
+                                                      false,
+                                                      "/x/cfg/lumiomap/lmp.ini",
+                                                      "/x/cache/lumiomap"},
+                                           ChoiceCase{"RelativeXdgValuesAreIgnored",
+                                                      false,
+                                                      {"/home/u", "cfg", "./cache"},
+                                                      false,
+                                                      "/home/u/.config/lumiomap/lmp.ini",
+                                                      "/home/u/.cache/lumiomap"},
+                                           ChoiceCase{"EachXdgValueOnItsOwn",
+                                                      false,
+                                                      {"/home/u", "", "/x/cache"},
+                                                      false,
+                                                      "/home/u/.config/lumiomap/lmp.ini",
+                                                      "/x/cache/lumiomap"}),
+                         lumio::test::CaseName());
 
 struct WritableCase {
     const char* name;
@@ -84,17 +102,17 @@ TEST_P(IsWritableFolderTest, TriesTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, IsWritableFolderTest,
-    ::testing::Values(
-        WritableCase{"OwnFolder", [](const auto& f) { std::filesystem::create_directory(f); }, true, true},
-        WritableCase{"Missing", [](const auto&) {}, false, true},
-        WritableCase{"AFileOfThatName", [](const auto& f) { WriteFileBytes(f, "x"); }, false, true},
-        WritableCase{"ReadOnlyFolder",
-                     [](const auto& f) {
-                         std::filesystem::create_directory(f);
-                         std::filesystem::permissions(f, std::filesystem::perms::owner_read
-                                                             | std::filesystem::perms::owner_exec);
-                     },
-                     false, false}),
+    ::testing::Values(WritableCase{"OwnFolder", [](const auto& f) { std::filesystem::create_directory(f); }, true,
+                                   true},
+                      WritableCase{"Missing", [](const auto&) {}, false, true},
+                      WritableCase{"AFileOfThatName", [](const auto& f) { WriteFileBytes(f, "x"); }, false, true},
+                      WritableCase{"ReadOnlyFolder",
+                                   [](const auto& f) {
+                                       std::filesystem::create_directory(f);
+                                       std::filesystem::permissions(f, std::filesystem::perms::owner_read
+                                                                           | std::filesystem::perms::owner_exec);
+                                   },
+                                   false, false}),
     lumio::test::CaseName());
 
 // Sets an environment variable for one test and puts the old value back.

@@ -1,7 +1,7 @@
 #include "common/download.h"
 
-#include "fakeservice.h"
 #include "casename.h"
+#include "fakeservice.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ using lumio::test::ReadFileBytes;
 using lumio::test::TempDir;
 using lumio::test::WriteFileBytes;
 
-constexpr const char* kDesktopAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:73.0) Gecko/20100101 Firefox/73.0";
+constexpr const char* kDesktopAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:73.0) Gecko/20100101 Firefox/73.0";
 constexpr const char* kMobileAgent =
     "Mozilla/5.0 (iPhone; CPU iPhone OS 11_0_1 like Mac OS X) AppleWebKit/604.1.38 (KHTML, like Gecko) "
     "Version/11.0 Mobile/15A402 Safari/604.1";
@@ -47,7 +46,10 @@ std::string NonZeroBytes(std::size_t count)
 
 class DownloadTest : public ::testing::Test {
 protected:
-    bool Download(const std::string& pathAndQuery) { return DownloadToFile(service.Url(pathAndQuery), target.string(), options); }
+    bool Download(const std::string& pathAndQuery)
+    {
+        return DownloadToFile(service.Url(pathAndQuery), target.string(), options);
+    }
 
     FakeService service;
     TempDir dir;
@@ -76,14 +78,14 @@ TEST_P(DownloadAgentTest, ChoosesTheUserAgentByPlaceInTheUrl)
     EXPECT_EQ(requests[0].Header("User-Agent").value_or(""), GetParam().agent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Urls, DownloadAgentTest,
-    ::testing::Values(AgentCase{"PlaceDetail", "/v3/place/abc123?opt=1", kMobileAgent},
-                      AgentCase{"Search", "/proxy/search?query=%E6%9D%B1&sort=default", kDesktopAgent},
-                      AgentCase{"HomePage", "/", kDesktopAgent},
-                      AgentCase{"PostalCode", "/PostanWs.aspx?inputWords=%93%8C", kDesktopAgent},
-                      AgentCase{"PlacePageNotData", "/place?gid=abc", kDesktopAgent}),
-    lumio::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Urls, DownloadAgentTest,
+                         ::testing::Values(AgentCase{"PlaceDetail", "/v3/place/abc123?opt=1", kMobileAgent},
+                                           AgentCase{"Search", "/proxy/search?query=%E6%9D%B1&sort=default",
+                                                     kDesktopAgent},
+                                           AgentCase{"HomePage", "/", kDesktopAgent},
+                                           AgentCase{"PostalCode", "/PostanWs.aspx?inputWords=%93%8C", kDesktopAgent},
+                                           AgentCase{"PlacePageNotData", "/place?gid=abc", kDesktopAgent}),
+                         lumio::test::CaseName());
 
 TEST_F(DownloadTest, SendsExactlyTheFixedHeaderBlockInOrder)
 {
@@ -142,20 +144,22 @@ FakeReply Chunked(std::string body)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, DownloadBodyTest,
-    ::testing::Values(
-        BodyCase{"Body2500", FakeReply::Text(NonZeroBytes(2500)), NonZeroBytes(2500)},
-        BodyCase{"Chunked2500", Chunked(NonZeroBytes(2500)), NonZeroBytes(2500)},
-        BodyCase{"EmptyBodyTruncates", FakeReply::Text(""), ""},
-        BodyCase{"GzipStoredUndecoded", FakeReply::Text(kGzipLooking, "text/plain").WithHeader("Content-Encoding", "gzip"),
-                 kGzipLooking},
-        BodyCase{"ErrorStatusBodyStored", FakeReply::Html(500, "<html>server error</html>"), "<html>server error</html>"},
-        BodyCase{"NotFoundBodyStored", FakeReply::Html(404, "<p>none</p>"), "<p>none</p>"},
-        BodyCase{"ZeroByteDropsRestOfItsRead",
-                 FakeReply::Text(std::string(1000, 'a') + std::string(300, 'b') + std::string(1, '\0')
-                                 + std::string(699, 'x') + std::string(500, 'c')),
-                 std::string(1000, 'a') + std::string(300, 'b') + std::string(500, 'c')},
-        BodyCase{"ZeroByteInLastShortRead", FakeReply::Text(std::string(1000, 'a') + "bc" + std::string(1, '\0') + "de"),
-                 std::string(1000, 'a') + "bc"}),
+    ::testing::Values(BodyCase{"Body2500", FakeReply::Text(NonZeroBytes(2500)), NonZeroBytes(2500)},
+                      BodyCase{"Chunked2500", Chunked(NonZeroBytes(2500)), NonZeroBytes(2500)},
+                      BodyCase{"EmptyBodyTruncates", FakeReply::Text(""), ""},
+                      BodyCase{"GzipStoredUndecoded",
+                               FakeReply::Text(kGzipLooking, "text/plain").WithHeader("Content-Encoding", "gzip"),
+                               kGzipLooking},
+                      BodyCase{"ErrorStatusBodyStored", FakeReply::Html(500, "<html>server error</html>"),
+                               "<html>server error</html>"},
+                      BodyCase{"NotFoundBodyStored", FakeReply::Html(404, "<p>none</p>"), "<p>none</p>"},
+                      BodyCase{"ZeroByteDropsRestOfItsRead",
+                               FakeReply::Text(std::string(1000, 'a') + std::string(300, 'b') + std::string(1, '\0')
+                                               + std::string(699, 'x') + std::string(500, 'c')),
+                               std::string(1000, 'a') + std::string(300, 'b') + std::string(500, 'c')},
+                      BodyCase{"ZeroByteInLastShortRead",
+                               FakeReply::Text(std::string(1000, 'a') + "bc" + std::string(1, '\0') + "de"),
+                               std::string(1000, 'a') + "bc"}),
     lumio::test::CaseName());
 
 TEST_F(DownloadTest, SendsCookiesOfEarlierAnswersBack)
@@ -300,7 +304,8 @@ TEST_F(DownloadTest, SeveralThreadsDownloadAtOnce)
     std::vector<int> answered(kThreads, 0);
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
-            answered[i] = DownloadToFile(service.Url("/t/" + std::to_string(i)), (dir / std::to_string(i)).string(), options);
+            answered[i] =
+                DownloadToFile(service.Url("/t/" + std::to_string(i)), (dir / std::to_string(i)).string(), options);
         });
     }
     for (auto& thread : threads)

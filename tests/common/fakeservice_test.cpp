@@ -70,7 +70,8 @@ TEST_F(FakeServiceTest, SendsRepliesOfARouteInOrderAndRepeatsTheLast)
 
 TEST_F(FakeServiceTest, RecordsEveryRequestInArrivalOrderWithItsRawQuery)
 {
-    service.Handle("/PostanWs.aspx", [](const RecordedRequest& request) { return FakeReply::Text("q=" + request.query); });
+    service.Handle("/PostanWs.aspx",
+                   [](const RecordedRequest& request) { return FakeReply::Text("q=" + request.query); });
     EXPECT_EQ(Fetch("/PostanWs.aspx?inputWords=%E6%9D%B1+a"), "q=inputWords=%E6%9D%B1+a");
     Fetch("/other");
     auto requests = service.Requests();

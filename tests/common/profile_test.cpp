@@ -36,7 +36,7 @@ struct ReadCase {
     std::optional<std::string> file; // none: no file at all
     const char* section;
     const char* key;
-    std::string expected;            // the default is "def"
+    std::string expected; // the default is "def"
 };
 
 class ProfileReadTest : public ::testing::TestWithParam<ReadCase> {};
@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoFinalLineEnd", "[Config]\r\nSort=2", "Config", "Sort", "2"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[Config]\r\nSort=2\r\n", "Config", "Sort", "2"},
         ReadCase{"EqualsInValue", "[Service]\r\nWebHost=a=b\r\n", "Service", "WebHost", "a=b"},
-        ReadCase{"QuotesRemoved", "[Service]\r\nWebHost=\"map.example.jp\"\r\n", "Service", "WebHost", "map.example.jp"},
+        ReadCase{"QuotesRemoved", "[Service]\r\nWebHost=\"map.example.jp\"\r\n", "Service", "WebHost",
+                 "map.example.jp"},
         ReadCase{"GarbageLines",
                  Bytes("\x00\xff\xfe\x01garbage\r\n[Config\r\n===\r\n]\r\n[\r\n\x93\x8c\x8b\x9e\r\n"
                        "[Config]\r\n\x01\x02\r\nSort=2\r\n"),
@@ -123,15 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, ProfileWriteTest,
     ::testing::Values(
         WriteCase{"ReplacesInPlaceKeepingEverythingElse",
-                  "; my settings\r\n[Service]\r\nWebHost=a\r\n\r\n[config]\r\nSORT=1\r\nArea=2\r\n", "Config", "Sort", "3",
-                  "; my settings\r\n[Service]\r\nWebHost=a\r\n\r\n[config]\r\nSORT=3\r\nArea=2\r\n"},
-        WriteCase{"AddsKeyAtEndOfItsSection", "[Config]\r\nSort=1\r\n\r\n[Service]\r\nWebHost=a\r\n", "Config", "Area", "5",
-                  "[Config]\r\nSort=1\r\nArea=5\r\n\r\n[Service]\r\nWebHost=a\r\n"},
+                  "; my settings\r\n[Service]\r\nWebHost=a\r\n\r\n[config]\r\nSORT=1\r\nArea=2\r\n", "Config", "Sort",
+                  "3", "; my settings\r\n[Service]\r\nWebHost=a\r\n\r\n[config]\r\nSORT=3\r\nArea=2\r\n"},
+        WriteCase{"AddsKeyAtEndOfItsSection", "[Config]\r\nSort=1\r\n\r\n[Service]\r\nWebHost=a\r\n", "Config", "Area",
+                  "5", "[Config]\r\nSort=1\r\nArea=5\r\n\r\n[Service]\r\nWebHost=a\r\n"},
         WriteCase{"AddsSectionAtEnd", "[Service]\r\nWebHost=a\r\n", "Config", "Sort", "0",
                   "[Service]\r\nWebHost=a\r\n[Config]\r\nSort=0\r\n"},
         WriteCase{"KeepsLineFeedFile", "[Service]\nWebHost=a\n", "Config", "Sort", "0",
                   "[Service]\nWebHost=a\n[Config]\nSort=0\n"},
-        WriteCase{"EndsAnUnfinishedLastLine", "[Config]\r\nSort=1", "Config", "Area", "2", "[Config]\r\nSort=1\r\nArea=2\r\n"},
+        WriteCase{"EndsAnUnfinishedLastLine", "[Config]\r\nSort=1", "Config", "Area", "2",
+                  "[Config]\r\nSort=1\r\nArea=2\r\n"},
         WriteCase{"ReplacesUnfinishedLastLine", "[Config]\r\nSort=1", "Config", "Sort", "2", "[Config]\r\nSort=2"},
         WriteCase{"EmptyFile", "", "Config", "Sort", "0", "[Config]\r\nSort=0\r\n"},
         WriteCase{"KeepsByteOrderMark", "\xEF\xBB\xBF[Config]\r\nSort=1\r\n", "config", "sort", "2",
@@ -215,7 +217,8 @@ TEST_P(ProfileBadEntryTest, IsRefusedWithoutTouchingTheFile)
     TempDir dir;
     const std::string before = "[Config]\r\nSort=1\r\n";
     WriteFileBytes(dir / "lmp.ini", before);
-    EXPECT_THROW(WriteProfileString(dir / "lmp.ini", GetParam().section, GetParam().key, GetParam().value), ProfileError);
+    EXPECT_THROW(WriteProfileString(dir / "lmp.ini", GetParam().section, GetParam().key, GetParam().value),
+                 ProfileError);
     EXPECT_EQ(ReadFileBytes(dir / "lmp.ini"), before);
 }
 

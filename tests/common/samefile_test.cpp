@@ -46,19 +46,19 @@ TEST_P(IsSameFileTest, ComparesTheFilesNotTheSpelling)
     EXPECT_EQ(IsSameFile(dir / row.b, dir / row.a), row.same);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, IsSameFileTest,
-    testing::Values(SameCase{"ItselfExisting", "file.csv", "file.csv", true},
-                    SameCase{"ItselfNotYetMade", "new.csv", "new.csv", true},
-                    SameCase{"DotDotExisting", "sub/../file.csv", "file.csv", true},
-                    SameCase{"DotDotNotYetMade", "sub/../new.csv", "./new.csv", true},
-                    SameCase{"SymbolicLink", "link.csv", "file.csv", true},
-                    SameCase{"HardLink", "hard.csv", "file.csv", true},
-                    SameCase{"ThroughAFolderLinkNotYetMade", "sublink/new.csv", "sub/new.csv", true},
-                    SameCase{"SameBytesOtherFile", "other.csv", "file.csv", false},
-                    SameCase{"OneNotYetMade", "new.csv", "file.csv", false},
-                    SameCase{"OtherFolderNotYetMade", "sub/new.csv", "new.csv", false}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Rows, IsSameFileTest,
+                         testing::Values(SameCase{"ItselfExisting", "file.csv", "file.csv", true},
+                                         SameCase{"ItselfNotYetMade", "new.csv", "new.csv", true},
+                                         SameCase{"DotDotExisting", "sub/../file.csv", "file.csv", true},
+                                         SameCase{"DotDotNotYetMade", "sub/../new.csv", "./new.csv", true},
+                                         SameCase{"SymbolicLink", "link.csv", "file.csv", true},
+                                         SameCase{"HardLink", "hard.csv", "file.csv", true},
+                                         SameCase{"ThroughAFolderLinkNotYetMade", "sublink/new.csv", "sub/new.csv",
+                                                  true},
+                                         SameCase{"SameBytesOtherFile", "other.csv", "file.csv", false},
+                                         SameCase{"OneNotYetMade", "new.csv", "file.csv", false},
+                                         SameCase{"OtherFolderNotYetMade", "sub/new.csv", "new.csv", false}),
+                         test::CaseName());
 
 TEST(IsSameFileRelative, ARelativePathIsTakenFromTheWorkingFolder)
 {

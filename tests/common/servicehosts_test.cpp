@@ -34,25 +34,20 @@ TEST_P(ServiceOriginTest, GivesTheOrigin)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ServiceOriginTest,
-    ::testing::Values(OriginCase{"BareHost", "map.example.jp", "https://map.example.jp"},
-                      OriginCase{"BareHostWithPort", "map.example.jp:8443", "https://map.example.jp:8443"},
-                      OriginCase{"HttpOrigin", "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
-                      OriginCase{"HttpsOriginTrailingSlashes", "https://map.example.jp//", "https://map.example.jp"},
-                      OriginCase{"SchemeAnyCase", "HTTP://127.0.0.1:8080/", "http://127.0.0.1:8080"},
-                      OriginCase{"Ipv6", "http://[::1]:8080", "http://[::1]:8080"},
-                      OriginCase{"Empty", "", ""},
-                      OriginCase{"SchemeOnly", "https://", ""},
-                      OriginCase{"BareHostWithPath", "map.example.jp/search", ""},
-                      OriginCase{"OriginWithPath", "http://127.0.0.1:8080/base", ""},
-                      OriginCase{"Blank", "map example.jp", ""},
-                      OriginCase{"ControlCharacter", "map.example.jp\t", ""},
-                      OriginCase{"Credentials", "https://user:pw@map.example.jp", ""},
-                      OriginCase{"Query", "map.example.jp?x=1", ""},
-                      OriginCase{"PortZero", "map.example.jp:0", ""},
-                      OriginCase{"PortTooLarge", "map.example.jp:65536", ""},
-                      OriginCase{"PortNotNumber", "map.example.jp:https", ""},
-                      OriginCase{"OtherScheme", "ftp://map.example.jp", ""},
-                      OriginCase{"NonAscii", "\x92\x6e\x90\x7d.jp", ""}),
+    ::testing::Values(
+        OriginCase{"BareHost", "map.example.jp", "https://map.example.jp"},
+        OriginCase{"BareHostWithPort", "map.example.jp:8443", "https://map.example.jp:8443"},
+        OriginCase{"HttpOrigin", "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        OriginCase{"HttpsOriginTrailingSlashes", "https://map.example.jp//", "https://map.example.jp"},
+        OriginCase{"SchemeAnyCase", "HTTP://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        OriginCase{"Ipv6", "http://[::1]:8080", "http://[::1]:8080"}, OriginCase{"Empty", "", ""},
+        OriginCase{"SchemeOnly", "https://", ""}, OriginCase{"BareHostWithPath", "map.example.jp/search", ""},
+        OriginCase{"OriginWithPath", "http://127.0.0.1:8080/base", ""}, OriginCase{"Blank", "map example.jp", ""},
+        OriginCase{"ControlCharacter", "map.example.jp\t", ""},
+        OriginCase{"Credentials", "https://user:pw@map.example.jp", ""}, OriginCase{"Query", "map.example.jp?x=1", ""},
+        OriginCase{"PortZero", "map.example.jp:0", ""}, OriginCase{"PortTooLarge", "map.example.jp:65536", ""},
+        OriginCase{"PortNotNumber", "map.example.jp:https", ""}, OriginCase{"OtherScheme", "ftp://map.example.jp", ""},
+        OriginCase{"NonAscii", "\x92\x6e\x90\x7d.jp", ""}),
     lumio::test::CaseName());
 
 struct MissingCase {
@@ -77,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MissingServiceKeyTest,
     ::testing::Values(
         MissingCase{"AllSet",
-                    kConfig + "[service]\r\nwebhost=map.example.jp\r\nPlaceHost=place.example.jp\r\n"
-                              "LocalSearchHost=search.example.jp\r\nPostalHost=http://127.0.0.1:9000\r\n",
+                    kConfig
+                        + "[service]\r\nwebhost=map.example.jp\r\nPlaceHost=place.example.jp\r\n"
+                          "LocalSearchHost=search.example.jp\r\nPostalHost=http://127.0.0.1:9000\r\n",
                     ""},
         MissingCase{"NoSection", kConfig, "WebHost"},
         MissingCase{"FirstInKeyOrder", "[Service]\r\nPlaceHost=p\r\nLocalSearchHost=s\r\n", "WebHost"},
@@ -86,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"EmptyValue", "[Service]\r\nWebHost=w\r\nPlaceHost=\r\nLocalSearchHost=s\r\nPostalHost=q\r\n",
                     "PlaceHost"},
         MissingCase{"InvalidCountsAsMissing",
-                    "[Service]\r\nWebHost=w\r\nPlaceHost=p\r\nLocalSearchHost=s/x\r\nPostalHost=q\r\n", "LocalSearchHost"}),
+                    "[Service]\r\nWebHost=w\r\nPlaceHost=p\r\nLocalSearchHost=s/x\r\nPostalHost=q\r\n",
+                    "LocalSearchHost"}),
     lumio::test::CaseName());
 
 TEST(LoadServiceHosts, KeepsTheValuesAsWritten)

@@ -51,21 +51,31 @@ TEST_P(SameAsSavedSelection, SameRequestsAndBytes)
     EXPECT_NE(ReadFileBytes(folder_.SettingsFile()).find(saved), std::string::npos) << "settings rewritten";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shipped, SameAsSavedSelection,
-    testing::Values(
-        EquivalentCase{"PrefectureMode", {"--prefectures", "富山県", "--categories", "ラーメン/ラーメン", "--sort", "2"},
-                       "", {"富山県"}, {"ラーメン/ラーメン"}, "Sort=2\r\nOption1=0\r\n", 15},
-        // Given out of order: the walk is in list and tree order all the same.
-        EquivalentCase{"CityModeInListAndTreeOrder",
-                       {"--cities", "東京都: 新宿区 ,千代田区", "--categories", "和食/寿司,ラーメン/つけ麺", "--paypay"},
-                       "東京都", {"千代田区", "新宿区"}, {"ラーメン/つけ麺", "和食/寿司"}, "Sort=0\r\nOption1=1\r\n", 4}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Shipped, SameAsSavedSelection,
+                         testing::Values(EquivalentCase{"PrefectureMode",
+                                                        {"--prefectures", "富山県", "--categories", "ラーメン/ラーメン",
+                                                         "--sort", "2"},
+                                                        "",
+                                                        {"富山県"},
+                                                        {"ラーメン/ラーメン"},
+                                                        "Sort=2\r\nOption1=0\r\n",
+                                                        15},
+                                         // Given out of order: the walk is in list and tree order all the same.
+                                         EquivalentCase{"CityModeInListAndTreeOrder",
+                                                        {"--cities", "東京都: 新宿区 ,千代田区", "--categories",
+                                                         "和食/寿司,ラーメン/つけ麺", "--paypay"},
+                                                        "東京都",
+                                                        {"千代田区", "新宿区"},
+                                                        {"ラーメン/つけ麺", "和食/寿司"},
+                                                        "Sort=0\r\nOption1=1\r\n",
+                                                        4}),
+                         test::CaseName());
 
 TEST_F(CommandLineE2E, MiddleCategoryStandsForItsSmallOnes)
 {
     WriteConfig("");
-    const RunnerResult middle = folder_.Run({"--cities", "東京都:港区", "--categories", "ラーメン", "--dry-run", "a.csv"});
+    const RunnerResult middle =
+        folder_.Run({"--cities", "東京都:港区", "--categories", "ラーメン", "--dry-run", "a.csv"});
     const std::string ticks = names_.CategoryTicks({"ラーメン"});
     const auto smallOnes = std::count(ticks.begin(), ticks.end(), '1');
     EXPECT_EQ(middle.exitCode, 0) << middle.err;
@@ -81,9 +91,9 @@ struct RefusedCase {
     std::vector<std::string> args;     // before the output; "{DIR}" stands for the test's folder
     std::vector<const char*> messages; // in the message, "{DIR}" replaced
     int exitCode = 3;
-    const char* output = "out.csv";    // in the test's folder
+    const char* output = "out.csv";                              // in the test's folder
     void (*prepare)(const std::filesystem::path& dir) = nullptr; // the files there before
-    bool meaningfulForRoot = true;     // root writes into read-only folders
+    bool meaningfulForRoot = true;                               // root writes into read-only folders
 };
 
 class RefusedSelection : public CommandLineE2E, public testing::WithParamInterface<RefusedCase> {};
@@ -129,34 +139,65 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedCase{"UnknownPrefecture", {"--prefectures", "富山県,東京", "--categories", "和食"}, {"東京", "東京都"}},
         RefusedCase{"UnknownCity", {"--cities", "東京都:新宿", "--categories", "和食"}, {"新宿", "新宿区"}},
-        RefusedCase{"UnknownCategory", {"--prefectures", "富山県", "--categories", "ラーメソ"}, {"ラーメソ", "ラーメン"}},
+        RefusedCase{"UnknownCategory",
+                    {"--prefectures", "富山県", "--categories", "ラーメソ"},
+                    {"ラーメソ", "ラーメン"}},
         RefusedCase{"CitiesWithoutPrefecture", {"--cities", "千代田区", "--categories", "和食"}, {"都道府県"}},
         RefusedCase{"ShardZero", {"--shard", "0/3"}, {"--shard", "0/3"}},
         RefusedCase{"ShardPastCount", {"--shard", "4/3"}, {"--shard", "4/3"}},
         RefusedCase{"BothAreaModes",
                     {"--prefectures", "富山県", "--cities", "東京都:千代田区", "--categories", "和食"},
                     {"--prefectures", "--cities"}},
-        RefusedCase{"OptionGivenTwice", {"--prefectures", "東京都", "--categories", "和食", "--prefectures", "大阪府"},
+        RefusedCase{"OptionGivenTwice",
+                    {"--prefectures", "東京都", "--categories", "和食", "--prefectures", "大阪府"},
                     {"--prefectures が 2 回"}},
-        RefusedCase{"ReportIsTheOutput", Sel({"--report", "{DIR}/sub/../out.csv"}), {"出力ファイルと同じ"}, 3, "out.csv",
+        RefusedCase{"ReportIsTheOutput",
+                    Sel({"--report", "{DIR}/sub/../out.csv"}),
+                    {"出力ファイルと同じ"},
+                    3,
+                    "out.csv",
                     [](const auto& dir) {
                         test::WriteFileBytes(dir / "out.csv", "kept");
                         std::filesystem::create_directory(dir / "sub");
                     }},
         RefusedCase{"ReportIsTheOutputNotYetMade", Sel({"--report", "{DIR}/./out.csv"}), {"出力ファイルと同じ"}},
         RefusedCase{"ReportIsTheJournal", Sel({"--report", "{DIR}/out.csv.journal"}), {"途中経過の記録と同じ"}},
-        RefusedCase{"ReportIsTheSettingsThroughALink", Sel({"--report", "{DIR}/link.json"}), {"設定ファイルと同じ"}, 3,
+        RefusedCase{
+            "ReportIsTheSettingsThroughALink",
+            Sel({"--report", "{DIR}/link.json"}),
+            {"設定ファイルと同じ"},
+            3,
+            "out.csv",
+            [](const auto& dir) { std::filesystem::create_symlink(dir / "db" / "lmp.ini", dir / "link.json"); }},
+        RefusedCase{"ReportInAMissingFolder",
+                    Sel({"--report", "{DIR}/missing/r.json"}),
+                    {"{DIR}/missing がありません"},
+                    4},
+        RefusedCase{"ReportIsAFolder",
+                    Sel({"--report", "{DIR}/reports"}),
+                    {"フォルダです", "{DIR}/reports"},
+                    4,
                     "out.csv",
-                    [](const auto& dir) { std::filesystem::create_symlink(dir / "db" / "lmp.ini", dir / "link.json"); }},
-        RefusedCase{"ReportInAMissingFolder", Sel({"--report", "{DIR}/missing/r.json"}), {"{DIR}/missing がありません"}, 4},
-        RefusedCase{"ReportIsAFolder", Sel({"--report", "{DIR}/reports"}), {"フォルダです", "{DIR}/reports"}, 4, "out.csv",
                     [](const auto& dir) { std::filesystem::create_directory(dir / "reports"); }},
-        RefusedCase{"ReportInAReadOnlyFolder", Sel({"--report", "{DIR}/ro/r.json"}), {"{DIR}/ro に書き込めません"}, 4,
-                    "out.csv", [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); }, false},
-        RefusedCase{"OutputInAMissingFolder", Sel({}), {"{DIR}/missing がありません", "{DIR}/missing/out.csv"}, 4,
+        RefusedCase{"ReportInAReadOnlyFolder",
+                    Sel({"--report", "{DIR}/ro/r.json"}),
+                    {"{DIR}/ro に書き込めません"},
+                    4,
+                    "out.csv",
+                    [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); },
+                    false},
+        RefusedCase{"OutputInAMissingFolder",
+                    Sel({}),
+                    {"{DIR}/missing がありません", "{DIR}/missing/out.csv"},
+                    4,
                     "missing/out.csv"},
-        RefusedCase{"OutputInAReadOnlyFolder", Sel({}), {"{DIR}/ro に書き込めません"}, 4, "ro/out.csv",
-                    [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); }, false},
+        RefusedCase{"OutputInAReadOnlyFolder",
+                    Sel({}),
+                    {"{DIR}/ro に書き込めません"},
+                    4,
+                    "ro/out.csv",
+                    [](const auto& dir) { test::MakeReadOnlyFolder(dir / "ro"); },
+                    false},
         // The name's bytes are not UTF-8: the JSON line still is.
         RefusedCase{"OutputFolderNamedInCodePage932", Sel({}), {"がありません"}, 4, "\x93\x8C\x8B\x9E/out.csv"}),
     test::CaseName());

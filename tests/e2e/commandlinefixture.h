@@ -5,11 +5,11 @@
 
 #include "common/codepage.h"
 #include "common/textops.h"
+#include "engine/categorynodes.h"
 #include "fakeservice.h"
+#include "refdb/refdb.h"
 #include "runnerchecks.h"
 #include "runnerfolder.h"
-#include "engine/categorynodes.h"
-#include "refdb/refdb.h"
 
 #include <gtest/gtest.h>
 

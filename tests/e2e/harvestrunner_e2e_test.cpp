@@ -38,7 +38,8 @@ TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
     EXPECT_EQ(ReadFileBytes(folder_ / "out.csv"), lines[0] + lines[1] + lines[2] + lines[1] + lines[2]);
     const auto searches = service_.RequestsTo("/proxy/search");
     ASSERT_EQ(searches.size(), 2u);
-    EXPECT_NE(searches[1].query.find("&query=%E6%9D%B1%E4%BA%AC%E9%83%BD%E4%B8%AD%E5%A4%AE%E5%8C%BA+"), std::string::npos);
+    EXPECT_NE(searches[1].query.find("&query=%E6%9D%B1%E4%BA%AC%E9%83%BD%E4%B8%AD%E5%A4%AE%E5%8C%BA+"),
+              std::string::npos);
     EXPECT_NE(result.err.find("[2/2] 東京都中央区 - ラーメン : 2/2件 取得中"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("書き込んだ行数: 4"), std::string::npos) << result.err;
     EXPECT_EQ(ScratchFilesLeft(), 0);
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HarvestRunnerE2E, UnreachableServiceExitsNine)
 {
-    folder_.WriteSettings("[Config]\r\nSelArea=10\r\nCategory=01\r\n[Service]\r\nWebHost=" + FakeService::RefusedOrigin()
+    folder_.WriteSettings("[Config]\r\nSelArea=10\r\nCategory=01\r\n[Service]\r\nWebHost="
+                          + FakeService::RefusedOrigin()
                           + "\r\nPlaceHost=p.invalid\r\nLocalSearchHost=l.invalid\r\nPostalHost=z.invalid\r\n");
     EXPECT_EQ(folder_.Run({(folder_ / "out.csv").string()}).exitCode, 9);
 }
@@ -220,14 +222,14 @@ TEST_P(ContinuedRun, WithoutTheDatabaseToTheWholeFile)
     EXPECT_FALSE(std::filesystem::exists(LastRunRecordFor(folder_.SettingsFile())));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, ContinuedRun,
-    testing::Values(ContinuedCase{"KilledInTheFirstPair", "out.csv", "out.csv", 1},
-                    // 東京.csv in code page 932.
-                    ContinuedCase{"KilledInTheLastPairNamedInCodePage932", "\x93\x8C\x8B\x9E.csv",
-                                  "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.csv", 2},
-                    ContinuedCase{"KilledInTheLastPairNamedWithAStrayByte", "a\xFF.csv", "a\xEF\xBF\xBD.csv", 2}),
-    [](const testing::TestParamInfo<ContinuedCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, ContinuedRun,
+                         testing::Values(ContinuedCase{"KilledInTheFirstPair", "out.csv", "out.csv", 1},
+                                         // 東京.csv in code page 932.
+                                         ContinuedCase{"KilledInTheLastPairNamedInCodePage932", "\x93\x8C\x8B\x9E.csv",
+                                                       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.csv", 2},
+                                         ContinuedCase{"KilledInTheLastPairNamedWithAStrayByte", "a\xFF.csv",
+                                                       "a\xEF\xBF\xBD.csv", 2}),
+                         [](const testing::TestParamInfo<ContinuedCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HarvestRunnerE2E, HelpAndBadArguments)
 {

@@ -46,19 +46,16 @@ public:
     {
         return {Part("part1.csv", "part1.csv"), Part("part2.csv", "part2.csv"), Part("part3.csv", "part3.csv")};
     }
-    void HoldLock(const std::filesystem::path& file)
-    {
-        ASSERT_EQ(lock_.Acquire(file, true), LockOutcome::Locked);
-    }
+    void HoldLock(const std::filesystem::path& file) { ASSERT_EQ(lock_.Acquire(file, true), LockOutcome::Locked); }
 
     // Every entry by name: a regular file's bytes, or the kind of anything else (never opened).
     std::map<std::string, std::string> Snapshot() const
     {
         std::map<std::string, std::string> entries;
         for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
-            entries[entry.path().filename().string()] = entry.is_regular_file()
-                                                            ? ReadFileBytes(entry.path())
-                                                            : "kind " + std::to_string(static_cast<int>(entry.status().type()));
+            entries[entry.path().filename().string()] =
+                entry.is_regular_file() ? ReadFileBytes(entry.path())
+                                        : "kind " + std::to_string(static_cast<int>(entry.status().type()));
         return entries;
     }
 
@@ -117,8 +114,8 @@ TEST_P(MergeE2E, EndsAsTheRowSays)
     const std::vector<std::filesystem::path> parts = row.arrange(folder);
     const auto before = folder.Snapshot();
 
-    const RunnerResult merged = parts_->Run().Merge(row.unique ? std::vector<std::string>{"--unique"} : std::vector<std::string>{},
-                                            folder / "merged.csv", parts);
+    const RunnerResult merged = parts_->Run().Merge(
+        row.unique ? std::vector<std::string>{"--unique"} : std::vector<std::string>{}, folder / "merged.csv", parts);
     EXPECT_EQ(merged.exitCode, row.exitCode) << merged.err;
     EXPECT_NE(merged.err.find(row.says), std::string::npos) << merged.err;
     if (*row.names != '\0') {
@@ -146,79 +143,79 @@ using Parts = std::vector<std::filesystem::path>;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MergeE2E,
-    testing::Values(
-        MergeCase{"OutOfOrderMergedInPartOrder",
-                  [](MergeRow& f) {
-                      const Parts p = f.ThreeParts();
-                      return Parts{p[2], p[0], p[1]};
-                  },
-                  false, 0, "書き込んだ行数: 6", "", Result::PartsInOrder},
-        MergeCase{"GivenTwice",
-                  [](MergeRow& f) {
-                      const Parts p = f.ThreeParts();
-                      return Parts{p[0], p[1], p[1], p[2]};
-                  },
-                  false, 3, "2 回", "part2.csv", Result::Refused},
-        MergeCase{"PartMissing",
-                  [](MergeRow& f) {
-                      const Parts p = f.ThreeParts();
-                      return Parts{p[0], p[2]};
-                  },
-                  false, 3, "2/3 がありません", "", Result::Refused},
-        MergeCase{"PartOfAnotherJob",
-                  [](MergeRow& f) {
-                      return Parts{f.Part("part1.csv", "part1.csv"), f.Part("otherjob2.csv", "part2.csv"),
-                                   f.Part("part3.csv", "part3.csv")};
-                  },
-                  false, 3, "別の取得", "part2.csv", Result::Refused},
-        MergeCase{"PartStillUnfinished",
-                  [](MergeRow& f) {
-                      return Parts{f.Part("part1.csv", "part1.csv"), f.Part("failed2.csv", "part2.csv", true),
-                                   f.Part("part3.csv", "part3.csv")};
-                  },
-                  false, 3, ".journal", "part2.csv", Result::Refused},
-        MergeCase{"PartThatFailedWithoutItsJournal",
-                  [](MergeRow& f) {
-                      return Parts{f.Part("part1.csv", "part1.csv"), f.Part("failed2.csv", "part2.csv"),
-                                   f.Part("part3.csv", "part3.csv")};
-                  },
-                  false, 3, "終わっていません", "part2.csv", Result::Refused},
-        MergeCase{"PartIsAPipe",
-                  [](MergeRow& f) {
-                      Parts p = f.ThreeParts();
-                      std::filesystem::remove(p[1]);
-                      EXPECT_EQ(::mkfifo(p[1].c_str(), 0600), 0);
-                      return p;
-                  },
-                  false, 3, "通常のファイルではありません", "part2.csv", Result::Refused},
-        MergeCase{"PartIsAFolder",
-                  [](MergeRow& f) {
-                      Parts p = f.ThreeParts();
-                      std::filesystem::remove(p[1]);
-                      std::filesystem::create_directory(p[1]);
-                      return p;
-                  },
-                  false, 3, "フォルダ", "part2.csv", Result::Refused},
-        MergeCase{"OutputHasAJournal",
-                  [](MergeRow& f) {
-                      test::WriteFileBytes(f / "merged.csv", "an interrupted run's rows");
-                      test::WriteFileBytes(f / "merged.csv.journal", "");
-                      return f.ThreeParts();
-                  },
-                  false, 3, "--resume", "merged.csv.journal", Result::Refused},
-        MergeCase{"OutputLockedByAnotherRun",
-                  [](MergeRow& f) {
-                      test::WriteFileBytes(f / "merged.csv", "a running run's rows");
-                      f.HoldLock(f / "merged.csv");
-                      return f.ThreeParts();
-                  },
-                  false, 3, "別の取得処理が書き込み中", "merged.csv", Result::Refused},
-        MergeCase{"OnePerPlaceWhateverTheHost",
-                  [](MergeRow& f) {
-                      return Parts{f.Part("part1.csv", "part1.csv"), f.Part("part2.csv", "part2.csv"),
-                                   f.Part("localhost3.csv", "part3.csv")};
-                  },
-                  true, 0, "書き込んだ行数: 4", "", Result::FirstRowOfEachPlace}),
+    testing::Values(MergeCase{"OutOfOrderMergedInPartOrder",
+                              [](MergeRow& f) {
+                                  const Parts p = f.ThreeParts();
+                                  return Parts{p[2], p[0], p[1]};
+                              },
+                              false, 0, "書き込んだ行数: 6", "", Result::PartsInOrder},
+                    MergeCase{"GivenTwice",
+                              [](MergeRow& f) {
+                                  const Parts p = f.ThreeParts();
+                                  return Parts{p[0], p[1], p[1], p[2]};
+                              },
+                              false, 3, "2 回", "part2.csv", Result::Refused},
+                    MergeCase{"PartMissing",
+                              [](MergeRow& f) {
+                                  const Parts p = f.ThreeParts();
+                                  return Parts{p[0], p[2]};
+                              },
+                              false, 3, "2/3 がありません", "", Result::Refused},
+                    MergeCase{"PartOfAnotherJob",
+                              [](MergeRow& f) {
+                                  return Parts{f.Part("part1.csv", "part1.csv"), f.Part("otherjob2.csv", "part2.csv"),
+                                               f.Part("part3.csv", "part3.csv")};
+                              },
+                              false, 3, "別の取得", "part2.csv", Result::Refused},
+                    MergeCase{"PartStillUnfinished",
+                              [](MergeRow& f) {
+                                  return Parts{f.Part("part1.csv", "part1.csv"),
+                                               f.Part("failed2.csv", "part2.csv", true),
+                                               f.Part("part3.csv", "part3.csv")};
+                              },
+                              false, 3, ".journal", "part2.csv", Result::Refused},
+                    MergeCase{"PartThatFailedWithoutItsJournal",
+                              [](MergeRow& f) {
+                                  return Parts{f.Part("part1.csv", "part1.csv"), f.Part("failed2.csv", "part2.csv"),
+                                               f.Part("part3.csv", "part3.csv")};
+                              },
+                              false, 3, "終わっていません", "part2.csv", Result::Refused},
+                    MergeCase{"PartIsAPipe",
+                              [](MergeRow& f) {
+                                  Parts p = f.ThreeParts();
+                                  std::filesystem::remove(p[1]);
+                                  EXPECT_EQ(::mkfifo(p[1].c_str(), 0600), 0);
+                                  return p;
+                              },
+                              false, 3, "通常のファイルではありません", "part2.csv", Result::Refused},
+                    MergeCase{"PartIsAFolder",
+                              [](MergeRow& f) {
+                                  Parts p = f.ThreeParts();
+                                  std::filesystem::remove(p[1]);
+                                  std::filesystem::create_directory(p[1]);
+                                  return p;
+                              },
+                              false, 3, "フォルダ", "part2.csv", Result::Refused},
+                    MergeCase{"OutputHasAJournal",
+                              [](MergeRow& f) {
+                                  test::WriteFileBytes(f / "merged.csv", "an interrupted run's rows");
+                                  test::WriteFileBytes(f / "merged.csv.journal", "");
+                                  return f.ThreeParts();
+                              },
+                              false, 3, "--resume", "merged.csv.journal", Result::Refused},
+                    MergeCase{"OutputLockedByAnotherRun",
+                              [](MergeRow& f) {
+                                  test::WriteFileBytes(f / "merged.csv", "a running run's rows");
+                                  f.HoldLock(f / "merged.csv");
+                                  return f.ThreeParts();
+                              },
+                              false, 3, "別の取得処理が書き込み中", "merged.csv", Result::Refused},
+                    MergeCase{"OnePerPlaceWhateverTheHost",
+                              [](MergeRow& f) {
+                                  return Parts{f.Part("part1.csv", "part1.csv"), f.Part("part2.csv", "part2.csv"),
+                                               f.Part("localhost3.csv", "part3.csv")};
+                              },
+                              true, 0, "書き込んだ行数: 4", "", Result::FirstRowOfEachPlace}),
     test::CaseName());
 
 } // namespace

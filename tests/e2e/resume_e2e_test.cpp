@@ -66,7 +66,8 @@ TEST_F(ResumeE2E, KilledAnywhereAndContinuedGivesTheSameFile)
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         std::mt19937 random(seed);
         // Any instant of a run: during a request, a wait, between a row and its journal line.
-        const auto instant = std::chrono::duration_cast<std::chrono::microseconds>(wholeTime) * (random() % 1000) / 1000;
+        const auto instant =
+            std::chrono::duration_cast<std::chrono::microseconds>(wholeTime) * (random() % 1000) / 1000;
         SCOPED_TRACE("seed " + std::to_string(seed) + ": killed after "
                      + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(instant).count()) + " ms");
         std::filesystem::remove(Output());
@@ -129,9 +130,9 @@ TEST_F(ResumeE2E, OrdersOfEventsAfterAKill)
     // has recorded the first pair and the file holds its rows.
     test::HeldReply held;
     std::atomic<int> details{0};
-    service_.HandlePrefix("/v3/place/", held.Handler([this](const test::RecordedRequest& request) {
-        return site_.DetailReply(request);
-    }, [&details] { return ++details == 3; }));
+    service_.HandlePrefix(
+        "/v3/place/", held.Handler([this](const test::RecordedRequest& request) { return site_.DetailReply(request); },
+                                   [&details] { return ++details == 3; }));
     const pid_t pid = folder_.Start(Args());
     const bool wasHeld = held.WaitUntilHeld();
     kill(pid, SIGKILL);
@@ -148,10 +149,10 @@ TEST_F(ResumeE2E, OrdersOfEventsAfterAKill)
     const std::string settings = test::ServiceSection(service_.Origin());
     const std::string down = test::ServiceSection(test::FakeService::RefusedOrigin());
     struct Step {
-        std::string settings;         // the [Service] the step runs with
-        std::string fileBefore;       // the file as the user left it ("" keeps it)
+        std::string settings;   // the [Service] the step runs with
+        std::string fileBefore; // the file as the user left it ("" keeps it)
         int exitCode;
-        const char* message;          // in stderr
+        const char* message; // in stderr
         bool journalKept;
     };
     struct Row {
@@ -163,10 +164,12 @@ TEST_F(ResumeE2E, OrdersOfEventsAfterAKill)
     changedFirstRow[changedFirstRow.find("\r\n") + 3] ^= 1;
     const Row rows[] = {
         {"ResumedWhileDownThenBack",
-         {{down, "", 9, "続きから再開できます", true}, {down, "", 9, "続きから再開できます", true},
+         {{down, "", 9, "続きから再開できます", true},
+          {down, "", 9, "続きから再開できます", true},
           {settings, "", 0, "組み合わせ: 2/2", false}},
          expected},
-        {"ByteOrderMarkPutBeforeTheFile", {{settings, "\xEF\xBB\xBF" + killedFile, 3, "一致しない", true}},
+        {"ByteOrderMarkPutBeforeTheFile",
+         {{settings, "\xEF\xBB\xBF" + killedFile, 3, "一致しない", true}},
          "\xEF\xBB\xBF" + killedFile},
         {"AnotherFileInItsPlace", {{settings, changedFirstRow, 3, "一致しない", true}}, changedFirstRow},
     };
@@ -205,10 +208,25 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
     QJsonParseError error{};
     const QJsonObject report = QJsonDocument::fromJson(json, &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
-    const char* keys[] = {"output", "pairs_done", "pairs_total", "places_found", "rows_written", "rows_in_file",
-                          "requests", "unanswered", "paused_seconds", "elapsed_seconds", "unconvertible_characters",
-                          "unconvertible_examples", "page_layout_warning", "place_pages_reused",
-                          "postal_answers_reused", "duplicates_passed_over", "resumed", "complete", "resumable",
+    const char* keys[] = {"output",
+                          "pairs_done",
+                          "pairs_total",
+                          "places_found",
+                          "rows_written",
+                          "rows_in_file",
+                          "requests",
+                          "unanswered",
+                          "paused_seconds",
+                          "elapsed_seconds",
+                          "unconvertible_characters",
+                          "unconvertible_examples",
+                          "page_layout_warning",
+                          "place_pages_reused",
+                          "postal_answers_reused",
+                          "duplicates_passed_over",
+                          "resumed",
+                          "complete",
+                          "resumable",
                           "journal_unavailable"};
     for (const char* key : keys)
         EXPECT_TRUE(report.contains(QString::fromLatin1(key))) << key;

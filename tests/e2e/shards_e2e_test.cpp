@@ -88,7 +88,8 @@ TEST_F(ShardsE2E, JsonProgressLinesParseAndEndWithTheEnd)
     EXPECT_EQ(events.front()[QStringLiteral("event")].toString(), QStringLiteral("start"));
     EXPECT_EQ(events.front()[QStringLiteral("pairs")].toInt(), 1);
     const QJsonObject& lastPlace = events[events.size() - 2];
-    EXPECT_EQ(lastPlace[QStringLiteral("status")].toString(), QStringLiteral("東京都千代田区 - ラーメン : 2/2件 取得中"));
+    EXPECT_EQ(lastPlace[QStringLiteral("status")].toString(),
+              QStringLiteral("東京都千代田区 - ラーメン : 2/2件 取得中"));
     EXPECT_EQ(lastPlace[QStringLiteral("place")].toInt(), 2);
     EXPECT_EQ(lastPlace[QStringLiteral("places")].toInt(), 2);
     EXPECT_EQ(lastPlace[QStringLiteral("rows")].toInt(), 1);

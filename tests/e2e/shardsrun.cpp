@@ -37,7 +37,8 @@ ShardsRun::ShardsRun() : folder_(LUMIO_HARVEST_EXE)
     folder_.WriteReferenceDatabase(kReferenceRows);
     folder_.WriteSettings(ServiceSection(service_.Origin()));
     service_.Serve("/", FakeReply::Text(Fixture("home.html")));
-    service_.Handle("/proxy/search", [](const RecordedRequest& request) { return FakeReply::Text(SearchReply(request.query)); });
+    service_.Handle("/proxy/search",
+                    [](const RecordedRequest& request) { return FakeReply::Text(SearchReply(request.query)); });
     service_.ServePrefix("/v3/place/", FakeReply::Text(Fixture("detail_small.html")));
     service_.Serve("/PostanWs.aspx", FakeReply::Text(Fixture("postal_later_line.xml")));
 }
@@ -62,12 +63,21 @@ std::string ShardsRun::RunWhole(const std::string& name, const std::vector<std::
 void ShardsRun::RunPartsInParallel(const std::vector<std::string>& extra)
 {
     // README's recipe: each part's CSV and its identity come back (with -S, from its machine).
-    std::vector<std::string> args = {"--halt", "never", "-j", "3", "-q", "--return", "part{}.csv",
-                                     "--return", "part{}.csv.shard", folder_.Executable().string()};
+    std::vector<std::string> args = {"--halt",
+                                     "never",
+                                     "-j",
+                                     "3",
+                                     "-q",
+                                     "--return",
+                                     "part{}.csv",
+                                     "--return",
+                                     "part{}.csv.shard",
+                                     folder_.Executable().string()};
     const std::vector<std::string> selection = Selection("three");
     args.insert(args.end(), selection.begin(), selection.end());
     args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {"--progress", "lines", "--shard", "{}/3", (folder_ / "part{}.csv").string(), ":::", "1", "2", "3"});
+    args.insert(args.end(),
+                {"--progress", "lines", "--shard", "{}/3", (folder_ / "part{}.csv").string(), ":::", "1", "2", "3"});
     const RunnerResult result = folder_.Wait(folder_.StartProgram("parallel", args));
     ASSERT_EQ(result.exitCode, 0) << result.err;
 }

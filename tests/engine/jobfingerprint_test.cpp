@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         FingerprintCase{"AreaLineMore", [](HarvestJob&, auto& a) { a.push_back("105,y,1,2"); }, false},
         FingerprintCase{"Part", [](HarvestJob& j, auto&) { j.shardNumber = 2, j.shardCount = 3; }, true},
         FingerprintCase{"OutputFile", [](HarvestJob& j, auto&) { j.outputPath = "/elsewhere/part2.csv"; }, true},
-        FingerprintCase{"Continued", [](HarvestJob& j, auto& a) { j.resume = ResumePoint{a, {}}; }, true}),
+        FingerprintCase{"Continued",
+                        [](HarvestJob& j, auto& a) {
+                            j.resume = ResumePoint{a, {}};
+                        },
+                        true}),
     test::CaseName());
 
 } // namespace

@@ -1,9 +1,9 @@
 // The run's inputs: search parameter text, category nodes, area lines, status text.
-#include "fixture.h"
 #include "engine/arealist.h"
 #include "engine/categorynodes.h"
 #include "engine/searchparams.h"
 #include "engine/statustext.h"
+#include "fixture.h"
 
 #include "casename.h"
 
@@ -31,8 +31,10 @@ TEST_P(FilterSort, Suffix)
 
 INSTANTIATE_TEST_SUITE_P(Rows, FilterSort,
                          testing::Values(SuffixCase{false, 0, "&sort=default"}, SuffixCase{false, 1, "&sort=-rating"},
-                                         SuffixCase{false, 2, "&sort=-review"}, SuffixCase{true, 3, "&filter=paypay&sort=geo"},
-                                         SuffixCase{false, 7, "&sort=default"}, SuffixCase{true, -1, "&filter=paypay&sort=default"}));
+                                         SuffixCase{false, 2, "&sort=-review"},
+                                         SuffixCase{true, 3, "&filter=paypay&sort=geo"},
+                                         SuffixCase{false, 7, "&sort=default"},
+                                         SuffixCase{true, -1, "&filter=paypay&sort=default"}));
 
 TEST(SearchParameterText, Utf8FormEncodedWithBlankAsPlus)
 {
@@ -49,8 +51,10 @@ TEST(StatusText, CaptionFormat)
 
 TEST(CategoryNodes, MiddleFollowedByItsSmallCategories)
 {
-    const std::vector<CategoryRow> rows = {
-        {"1", "麺", "1", "ラーメン"}, {"1", "麺", "2", "うどん"}, {"2", "喫茶", "1", "カフェ"}, {"1", "麺", "3", "そば"}};
+    const std::vector<CategoryRow> rows = {{"1", "麺", "1", "ラーメン"},
+                                           {"1", "麺", "2", "うどん"},
+                                           {"2", "喫茶", "1", "カフェ"},
+                                           {"1", "麺", "3", "そば"}};
     const std::vector<CategoryNode> nodes = BuildCategoryNodes(rows);
     ASSERT_EQ(nodes.size(), 7u);
     const std::vector<std::pair<std::string, int>> expected = {

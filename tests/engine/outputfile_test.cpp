@@ -47,10 +47,10 @@ std::uint64_t ChecksumOf(const std::string& bytes)
 
 struct OutputCase {
     const char* name;
-    std::string before;                                    // the file before ("" : none)
+    std::string before; // the file before ("" : none)
     std::function<std::optional<OutputFile::Problem>(OutputFile&, const std::filesystem::path&)> open;
-    RunFailure failure;                                    // what opening tells
-    std::string after;                                     // the file after two rows (or the refusal)
+    RunFailure failure; // what opening tells
+    std::string after;  // the file after two rows (or the refusal)
 };
 
 std::vector<OutputCase> Cases()
@@ -65,8 +65,8 @@ std::vector<OutputCase> Cases()
     return {
         {"NewFile", "", create, RunFailure::None, Header() + Line("x") + Line("y")},
         {"OverAnOldFile", "old bytes that go", create, RunFailure::None, Header() + Line("x") + Line("y")},
-        {"ContinuedWhereRecorded", kept + "\"half a ro", continueAt(kept.size(), ChecksumOf(kept), 1),
-         RunFailure::None, kept + Line("x") + Line("y")},
+        {"ContinuedWhereRecorded", kept + "\"half a ro", continueAt(kept.size(), ChecksumOf(kept), 1), RunFailure::None,
+         kept + Line("x") + Line("y")},
         {"ContinuedShorterThanRecorded", kept, continueAt(kept.size() + 1, ChecksumOf(kept), 1),
          RunFailure::ResumeRefused, kept},
         {"ContinuedWithOtherBytes", "\xEF\xBB\xBF" + kept, continueAt(kept.size(), ChecksumOf(kept), 1),

@@ -23,8 +23,10 @@ TEST(PairPlan, AreasInListOrderThenCategoriesInEntryOrder)
     const PairPlan plan = PlanPairs(lines, JobWithItems("3,x,1,9,"));
     // Every line times every entry, as the progress bar counts them.
     EXPECT_EQ(plan.progressMaximum, 3 * 4);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CityA", "cafe"}, {"CityA", "ramen"}, {"CityB", "cafe"}, {"CityB", "ramen"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"CityA", "cafe"},
+                                                                       {"CityA", "ramen"},
+                                                                       {"CityB", "cafe"},
+                                                                       {"CityB", "ramen"}};
     ASSERT_EQ(plan.pairs.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(plan.pairs[k].cityText, expected[k].first) << k;

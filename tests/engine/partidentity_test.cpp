@@ -112,8 +112,7 @@ TEST_P(DamagedPartIdentity, IsRefused)
         ReadPartIdentity(dir / "part.csv");
         FAIL() << "accepted";
     } catch (const PartIdentityError& error) {
-        EXPECT_NE(std::string(error.what()).find((dir / "part.csv.shard").string()), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find((dir / "part.csv.shard").string()), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("壊れています"), std::string::npos) << error.what();
     }
 }
@@ -123,12 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamagedCase{"Empty", [](std::string) { return std::string(); }},
         DamagedCase{"CutInALine", [](std::string text) { return text.substr(0, text.size() - 5); }},
-        DamagedCase{"LastLineMissing", [](std::string text) { return text.substr(0, text.rfind('\n', text.size() - 2) + 1); }},
+        DamagedCase{"LastLineMissing",
+                    [](std::string text) { return text.substr(0, text.rfind('\n', text.size() - 2) + 1); }},
         DamagedCase{"NoFinalLineFeed", [](std::string text) { return text.substr(0, text.size() - 1); }},
         DamagedCase{"ByteChanged", [](std::string text) { return text.replace(text.find("part 2"), 6, "part 1"); }},
         DamagedCase{"ChecksumsInCapitals",
                     [](std::string text) {
-                        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1))
+                        for (std::size_t end = text.find('\n'); end != std::string::npos;
+                             end = text.find('\n', end + 1))
                             for (std::size_t at = end - 16; at < end; ++at)
                                 text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
                         return text;
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                         return text;
                     }},
         DamagedCase{"OtherFormat", [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-part 2"); }},
-        DamagedCase{"OtherMagic", [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-journal 1"); }},
+        DamagedCase{"OtherMagic",
+                    [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-journal 1"); }},
         DamagedCase{"NumberZero", [](std::string text) { return WithLine(text, "part ", "part 0 3"); }},
         DamagedCase{"NumberPastCount", [](std::string text) { return WithLine(text, "part ", "part 4 3"); }},
         DamagedCase{"NegativeNumber", [](std::string text) { return WithLine(text, "part ", "part -1 3"); }},
@@ -158,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::size_t first = text.find('\n') + 1;
                         const std::size_t second = text.find('\n', first) + 1;
                         const std::size_t third = text.find('\n', second) + 1;
-                        return text.substr(0, first) + text.substr(second, third - second) + text.substr(first, second - first)
-                             + text.substr(third);
+                        return text.substr(0, first) + text.substr(second, third - second)
+                             + text.substr(first, second - first) + text.substr(third);
                     }},
         DamagedCase{"TooLong", [](std::string text) { return text + std::string(5000, 'x'); }}),
     test::CaseName());

@@ -1,6 +1,6 @@
 // The detail page's key scan: markers, further conditions, continuations and bounds.
-#include "fixture.h"
 #include "engine/placedetail.h"
+#include "fixture.h"
 
 #include "common/textops.h"
 
@@ -75,14 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
         DetailCase{"AccessWithoutClosingInfo", R"(x,\"other\":null,\"nearest\":\"駅\",y)", kColAccess, ""},
         DetailCase{"AccessAtIndexOne", R"(closingInfo,\"nearest\":\"駅\",y)", kColAccess, ""},
         DetailCase{"IntroAfterCatchCopy", R"(x,\"catchCopy\":1,\"description\":\"紹介\",y)", kColIntro, "紹介"},
-        DetailCase{"HoursCutByCommaStopAtNextKey", R"(x,\"businessHoursText\":\"11-15,18-22\",\"k\":1,z,y)", kColHours, "11-15、18-22"},
+        DetailCase{"HoursCutByCommaStopAtNextKey", R"(x,\"businessHoursText\":\"11-15,18-22\",\"k\":1,z,y)", kColHours,
+                   "11-15、18-22"},
         DetailCase{"HoursNeverTakeTheLastToken", R"(x,\"businessHoursText\":\"11-15,18-22)", kColHours, "11-15"},
         DetailCase{"HolidayNeedsItsKey", R"(x,\"holiday\":\"月\",y)", kColHolidays, ""},
-        DetailCase{"LinkLabelBothGoesToHomePage", R"(x,{\"label\":\"公式サイト Instagram\",\"url\":\"u1\"},y)", kColHomePage, "u1"},
+        DetailCase{"LinkLabelBothGoesToHomePage", R"(x,{\"label\":\"公式サイト Instagram\",\"url\":\"u1\"},y)",
+                   kColHomePage, "u1"},
         DetailCase{"LinkUnknownLabelDropped", R"(x,{\"label\":\"LINE\",\"url\":\"u1\"},y)", kColHomePage, ""},
-        DetailCase{"BudgetTwoThousands", R"(x,\"lunchBudget\":\"1,000-2,000円\",\"k\":1,y)", kColLunchBudget, "1,000-2,000円"},
+        DetailCase{"BudgetTwoThousands", R"(x,\"lunchBudget\":\"1,000-2,000円\",\"k\":1,y)", kColLunchBudget,
+                   "1,000-2,000円"},
         DetailCase{"BudgetNull", R"(x,\"dinnerBudget\":null,\"k\":1,y)", kColDinnerBudget, ""},
-        DetailCase{"FeaturesStopAtHyg", R"(x,\"checkList\":[{\"label\":\"A\",{\"label\":\"B\",\"hyg\":{\"label\":\"C\",y)", kColFeatures, "A、B"},
+        DetailCase{"FeaturesStopAtHyg",
+                   R"(x,\"checkList\":[{\"label\":\"A\",{\"label\":\"B\",\"hyg\":{\"label\":\"C\",y)", kColFeatures,
+                   "A、B"},
         DetailCase{"ScanEndsAtDataS", R"(x,\"dataSource\":1,\"poi_name\":\"店\",y)", kColName, ""}),
     [](const testing::TestParamInfo<DetailCase>& row) { return std::string(row.param.name); });
 

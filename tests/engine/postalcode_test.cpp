@@ -1,6 +1,6 @@
 // The postal code's query prefix and the reading of the service's first line.
-#include "fixture.h"
 #include "engine/postalcode.h"
+#include "fixture.h"
 
 #include "common/textops.h"
 
@@ -31,15 +31,14 @@ TEST_P(PostalPrefix, LeadingPartBeforeTheFirstDigit)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PostalPrefix,
-    testing::Values(
-        PrefixCase{"DigitAfterTown", "東京都千代田区神田１－２", "東京都千代田区神田"},
-        PrefixCase{"HalfWidthDigits", "東京都千代田区神田1-2", "東京都千代田区神田"},
-        PrefixCase{"ChomeInKanji", "東京都千代田区神田三丁目1-2", "東京都千代田区神田"},
-        PrefixCase{"ChomeInsideEleven", "北海道札幌市中央区南十一丁目", "北海道札幌市中央区南十"},
-        PrefixCase{"BeginsWithDigit", "1丁目東京都千代田区神田", ""},
-        PrefixCase{"NoDigit", "東京都千代田区神田神保町", ""},
-        PrefixCase{"TenBytesNoRequest", "東京都1234", ""},
-        PrefixCase{"HalfWidthLetterFolded", "東京都神田x1", "東京都神田ｘ"}),
+    testing::Values(PrefixCase{"DigitAfterTown", "東京都千代田区神田１－２", "東京都千代田区神田"},
+                    PrefixCase{"HalfWidthDigits", "東京都千代田区神田1-2", "東京都千代田区神田"},
+                    PrefixCase{"ChomeInKanji", "東京都千代田区神田三丁目1-2", "東京都千代田区神田"},
+                    PrefixCase{"ChomeInsideEleven", "北海道札幌市中央区南十一丁目", "北海道札幌市中央区南十"},
+                    PrefixCase{"BeginsWithDigit", "1丁目東京都千代田区神田", ""},
+                    PrefixCase{"NoDigit", "東京都千代田区神田神保町", ""},
+                    PrefixCase{"TenBytesNoRequest", "東京都1234", ""},
+                    PrefixCase{"HalfWidthLetterFolded", "東京都神田x1", "東京都神田ｘ"}),
     [](const testing::TestParamInfo<PrefixCase>& row) { return std::string(row.param.name); });
 
 TEST(PostalPrefix, AddressOfElevenBytesIsSearched)
@@ -63,24 +62,28 @@ TEST_P(PostalReply, FirstLine)
     EXPECT_EQ(ParsePostalReply(GetParam().firstLine), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PostalReply,
-    testing::Values(
-        ReplyCase{"Code", "<Results><ZipCode>101-0041</ZipCode></Results>", "\x81\xA7" "101-0041"},
-        ReplyCase{"Attributes", "  <ZipCode kind=\"a\"> 1010041 </ZipCode>", "\x81\xA7" "1010041"},
-        ReplyCase{"NoElement", "<Results></Results>", ""},
-        ReplyCase{"NoSlash", "<ZipCode>101", ""}),
-    [](const testing::TestParamInfo<ReplyCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PostalReply,
+                         testing::Values(ReplyCase{"Code", "<Results><ZipCode>101-0041</ZipCode></Results>",
+                                                   "\x81\xA7"
+                                                   "101-0041"},
+                                         ReplyCase{"Attributes", "  <ZipCode kind=\"a\"> 1010041 </ZipCode>",
+                                                   "\x81\xA7"
+                                                   "1010041"},
+                                         ReplyCase{"NoElement", "<Results></Results>", ""},
+                                         ReplyCase{"NoSlash", "<ZipCode>101", ""}),
+                         [](const testing::TestParamInfo<ReplyCase>& row) { return std::string(row.param.name); });
 
 TEST(PostalReply, Fixtures)
 {
-    EXPECT_EQ(ParsePostalReply(SplitLines(Fixture("postal_first_line.xml")).front()), "\x81\xA7" "101-0041");
+    EXPECT_EQ(ParsePostalReply(SplitLines(Fixture("postal_first_line.xml")).front()), "\x81\xA7"
+                                                                                      "101-0041");
     EXPECT_EQ(ParsePostalReply(SplitLines(Fixture("postal_later_line.xml")).front()), "");
 }
 
 TEST(PostalUrl, PrefixFormEncodedAsUtf8)
 {
-    EXPECT_EQ(PostalUrl("https://zip.example", Sjis("神田")), "https://zip.example/PostanWs.aspx?inputWords=%E7%A5%9E%E7%94%B0");
+    EXPECT_EQ(PostalUrl("https://zip.example", Sjis("神田")),
+              "https://zip.example/PostanWs.aspx?inputWords=%E7%A5%9E%E7%94%B0");
 }
 
 } // namespace

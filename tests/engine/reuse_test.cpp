@@ -1,7 +1,7 @@
 // Places that recur within a run: their pages and postal answers are read once, the file
 // is the same byte for byte as without reuse; one row per place on request.
-#include "engine/resumejob.h"
 #include "engine/harvestworker.h"
+#include "engine/resumejob.h"
 #include "fakesites.h"
 #include "fixture.h"
 #include "recordingwindow.h"
@@ -56,9 +56,8 @@ void ServeOnePlaceTwice(FakeService& service)
     service.Serve("/", FakeReply::Text(Fixture("home.html")));
     service.Serve("/proxy/search", FakeReply::Text(reply));
     service.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
-    service.Handle("/PostanWs.aspx", [](const test::RecordedRequest&) {
-        return FakeReply::Text(Fixture("postal_first_line.xml"));
-    });
+    service.Handle("/PostanWs.aspx",
+                   [](const test::RecordedRequest&) { return FakeReply::Text(Fixture("postal_first_line.xml")); });
 }
 
 // Two different places at addresses of one postal query.
@@ -72,9 +71,8 @@ void ServeTwoPlacesOfOnePostalArea(FakeService& service)
     service.Serve("/proxy/search", FakeReply::Text(Fixture("search_two.json")));
     service.Serve("/v3/place/G1", FakeReply::Text(Fixture("detail_full.html")));
     service.Serve("/v3/place/G2", FakeReply::Text(page));
-    service.Handle("/PostanWs.aspx", [](const test::RecordedRequest&) {
-        return FakeReply::Text(Fixture("postal_first_line.xml"));
-    });
+    service.Handle("/PostanWs.aspx",
+                   [](const test::RecordedRequest&) { return FakeReply::Text(Fixture("postal_first_line.xml")); });
 }
 
 // The first postal query of 神田 gets no answer; every later one does.
@@ -154,9 +152,8 @@ TEST_P(RecurringPlaces, SameFileWithFewerRequests)
     EXPECT_EQ(with.postal, row.postalWithReuse);
     EXPECT_EQ(without.postal, row.postalWithout);
     // No request, no wait: 1000 ms for each page and 300 for each postal query saved.
-    EXPECT_EQ(without.waitedMs - with.waitedMs,
-              static_cast<int>(1000 * (row.detailsWithout - row.detailsWithReuse)
-                               + 300 * (row.postalWithout - row.postalWithReuse)));
+    EXPECT_EQ(without.waitedMs - with.waitedMs, static_cast<int>(1000 * (row.detailsWithout - row.detailsWithReuse)
+                                                                 + 300 * (row.postalWithout - row.postalWithReuse)));
     EXPECT_EQ(with.outcome.account.placePagesReused, static_cast<int>(row.detailsWithout - row.detailsWithReuse));
     EXPECT_EQ(with.outcome.account.postalAnswersReused, static_cast<int>(row.postalWithout - row.postalWithReuse));
 }
@@ -187,13 +184,39 @@ TEST_P(RecurringPlaces, OneRowPerPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecurringPlaces,
-    testing::Values(
-        RecurrenceCase{"SamePlaceInTwoCategoriesOfOneCity", {"東京都千代田区"}, {"ラーメン", "つけ麺"}, ServeTwoPlaces, 2, 4, 2, 4},
-        RecurrenceCase{"SamePlaceInTwoCities", {"東京都千代田区", "東京都中央区"}, {"ラーメン"}, ServeTwoPlaces, 2, 4, 2, 4},
-        RecurrenceCase{"TwiceInOneReply", {"東京都千代田区"}, {"ラーメン"}, ServeOnePlaceTwice, 1, 2, 1, 2},
-        RecurrenceCase{"TwoPlacesOfOnePostalArea", {"東京都千代田区"}, {"ラーメン"}, ServeTwoPlacesOfOnePostalArea, 2, 2, 1, 2},
-        RecurrenceCase{"PostalQueryWithoutAnswerIsAskedAgain", {"東京都千代田区", "東京都中央区"}, {"ラーメン"},
-                       ServeWithAPostalQueryUnansweredOnce, 2, 4, 3, 4}),
+    testing::Values(RecurrenceCase{"SamePlaceInTwoCategoriesOfOneCity",
+                                   {"東京都千代田区"},
+                                   {"ラーメン", "つけ麺"},
+                                   ServeTwoPlaces,
+                                   2,
+                                   4,
+                                   2,
+                                   4},
+                    RecurrenceCase{"SamePlaceInTwoCities",
+                                   {"東京都千代田区", "東京都中央区"},
+                                   {"ラーメン"},
+                                   ServeTwoPlaces,
+                                   2,
+                                   4,
+                                   2,
+                                   4},
+                    RecurrenceCase{"TwiceInOneReply", {"東京都千代田区"}, {"ラーメン"}, ServeOnePlaceTwice, 1, 2, 1, 2},
+                    RecurrenceCase{"TwoPlacesOfOnePostalArea",
+                                   {"東京都千代田区"},
+                                   {"ラーメン"},
+                                   ServeTwoPlacesOfOnePostalArea,
+                                   2,
+                                   2,
+                                   1,
+                                   2},
+                    RecurrenceCase{"PostalQueryWithoutAnswerIsAskedAgain",
+                                   {"東京都千代田区", "東京都中央区"},
+                                   {"ラーメン"},
+                                   ServeWithAPostalQueryUnansweredOnce,
+                                   2,
+                                   4,
+                                   3,
+                                   4}),
     test::CaseName());
 
 // A continued run of one row per place counts the places the file already has.

@@ -102,8 +102,8 @@ TEST_F(RunJournalTest, DamagedTailEndsTheRecords)
 {
     struct Row {
         const char* name;
-        std::size_t cutFromEnd;  // bytes of the file taken away
-        std::string appended;    // then these added
+        std::size_t cutFromEnd; // bytes of the file taken away
+        std::string appended;   // then these added
         std::size_t records;
     };
     const Row rows[] = {

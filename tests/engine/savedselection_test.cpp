@@ -35,7 +35,7 @@ public:
 
 struct SavedCase {
     const char* name;
-    const char* config;           // the lines of [Config]
+    const char* config; // the lines of [Config]
     int sortIndex;
     int prefectureIndex;
     std::vector<int> tickedAreas; // positions in the list
@@ -73,20 +73,44 @@ TEST_P(SavedJob, ReadsAsTheWindowRestoresIt)
 INSTANTIATE_TEST_SUITE_P(
     Rows, SavedJob,
     testing::Values(
-        SavedCase{"EveryKey", "Sort=2\r\nOption1=1\r\nOption2=1\r\nArea=1\r\nSelArea=101\r\nCategory=01001\r\n", 2, 1,
-                  {0, 2}, "1,4,", true, true},
+        SavedCase{"EveryKey",
+                  "Sort=2\r\nOption1=1\r\nOption2=1\r\nArea=1\r\nSelArea=101\r\nCategory=01001\r\n",
+                  2,
+                  1,
+                  {0, 2},
+                  "1,4,",
+                  true,
+                  true},
         // Out of the list: the first order, the one whose request it sent before.
         SavedCase{"SortAboveTheList", "Sort=7\r\nSelArea=1\r\nCategory=01\r\n", 0, 0, {0}, "1,", false, false},
         SavedCase{"SortBelowTheList", "Sort=-1\r\nSelArea=1\r\nCategory=01\r\n", 0, 0, {0}, "1,", false, false},
-        SavedCase{"SortNotANumber", "Sort=x\r\nOption1=x\r\nSelArea=1\r\nCategory=01\r\n", 0, 0, {0}, "1,", false,
+        SavedCase{"SortNotANumber",
+                  "Sort=x\r\nOption1=x\r\nSelArea=1\r\nCategory=01\r\n",
+                  0,
+                  0,
+                  {0},
+                  "1,",
+                  false,
                   false},
         SavedCase{"EmptySelAreaTicksEveryEntry", "Sort=3\r\nCategory=11111\r\n", 3, 0, {0, 1}, "1,2,4,", false, false},
         // A middle category ticked on its own adds nothing.
         SavedCase{"OnlySmallCategoriesCount", "SelArea=01\r\nCategory=10011\r\n", 0, 0, {1}, "4,", false, false},
-        SavedCase{"AreaOutsideTheComboListsPrefectures", "Area=3\r\nSelArea=11\r\nCategory=001\r\n", 0, -1, {0, 1},
-                  "2,", false, false},
-        SavedCase{"ShortTickStringsLeaveTheRestUnticked", "Area=1\r\nSelArea=01\r\nCategory=01\r\n", 0, 1, {1}, "1,",
-                  false, false}),
+        SavedCase{"AreaOutsideTheComboListsPrefectures",
+                  "Area=3\r\nSelArea=11\r\nCategory=001\r\n",
+                  0,
+                  -1,
+                  {0, 1},
+                  "2,",
+                  false,
+                  false},
+        SavedCase{"ShortTickStringsLeaveTheRestUnticked",
+                  "Area=1\r\nSelArea=01\r\nCategory=01\r\n",
+                  0,
+                  1,
+                  {1},
+                  "1,",
+                  false,
+                  false}),
     test::CaseName());
 
 struct RefusedCase {

@@ -1,6 +1,6 @@
 // The search reply's record walk, the home page's id and the search URLs.
-#include "fixture.h"
 #include "engine/placesearch.h"
+#include "fixture.h"
 
 #include "casename.h"
 
@@ -83,9 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, SearchReplyRecords,
     testing::Values(
         ReplyCase{"NoGid", R"({"Feature":[]})", 0, {}},
-        ReplyCase{"TwoRecords", R"(x,"gid":"A","paypayFlag":true},{"id":1,"gid":"B","paypayFlag":false}])", 2, {"A", "B"}},
+        ReplyCase{"TwoRecords",
+                  R"(x,"gid":"A","paypayFlag":true},{"id":1,"gid":"B","paypayFlag":false}])",
+                  2,
+                  {"A", "B"}},
         // A record whose key is glued to "{" is passed over whole; the next one still counts.
-        ReplyCase{"GluedGidSkipped", R"(x,"gid":"A","paypayFlag":true},{"gid":"Z","paypayFlag":true},{"id":2,"gid":"B","paypayFlag":true}])", 2, {"A", "B"}},
+        ReplyCase{
+            "GluedGidSkipped",
+            R"(x,"gid":"A","paypayFlag":true},{"gid":"Z","paypayFlag":true},{"id":2,"gid":"B","paypayFlag":true}])",
+            2,
+            {"A", "B"}},
         // A record without paypayFlag is never complete.
         ReplyCase{"MissingPaypayFlag", R"(x,"gid":"A","paypayFlag":true},{"id":2,"gid":"B","tel":"1"}])", 2, {"A"}},
         // An empty gid still counts as a place.
@@ -118,18 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"TelNumber", R"(x,"gid":"A","tel":"06-1111-2222","paypayFlag":true})", kColTel, "06-1111-2222"},
         ColumnCase{"PayPayTrue", R"(x,"gid":"A","paypayFlag":true})", kColPayPay, "可"},
         ColumnCase{"PayPayFalse", R"(x,"gid":"A","paypayFlag":false})", kColPayPay, ""},
-        ColumnCase{"Longitude", R"(x,"gid":"A","coordinates":{"lon":139.7,"lat":35.6},"paypayFlag":true})", kColLongitude, "139.7"},
-        ColumnCase{"Latitude", R"(x,"gid":"A","coordinates":{"lon":139.7,"lat":35.6},"paypayFlag":true})", kColLatitude, "35.6"},
-        ColumnCase{"LatitudeWithoutLon", R"(x,"gid":"A","coordinates":{"x":1,"lat":35.6},"paypayFlag":true})", kColLatitude, "35.6"},
-        ColumnCase{"NoLonNoLongitude", R"(x,"gid":"A","coordinates":{"x":1,"lat":35.6},"paypayFlag":true})", kColLongitude, ""},
-        ColumnCase{"GuideInformations", R"(x,"gid":"A","guideInformations":{"lon":1.5,"lat":2.5},"paypayFlag":true})", kColLongitude, "1.5"},
+        ColumnCase{"Longitude", R"(x,"gid":"A","coordinates":{"lon":139.7,"lat":35.6},"paypayFlag":true})",
+                   kColLongitude, "139.7"},
+        ColumnCase{"Latitude", R"(x,"gid":"A","coordinates":{"lon":139.7,"lat":35.6},"paypayFlag":true})", kColLatitude,
+                   "35.6"},
+        ColumnCase{"LatitudeWithoutLon", R"(x,"gid":"A","coordinates":{"x":1,"lat":35.6},"paypayFlag":true})",
+                   kColLatitude, "35.6"},
+        ColumnCase{"NoLonNoLongitude", R"(x,"gid":"A","coordinates":{"x":1,"lat":35.6},"paypayFlag":true})",
+                   kColLongitude, ""},
+        ColumnCase{"GuideInformations", R"(x,"gid":"A","guideInformations":{"lon":1.5,"lat":2.5},"paypayFlag":true})",
+                   kColLongitude, "1.5"},
         ColumnCase{"RatingKeepsNull", R"(x,"gid":"A","star":null,"paypayFlag":true})", kColRating, "null"},
         ColumnCase{"Reviews", R"(x,"gid":"A","review":"7","paypayFlag":true})", kColReviews, "7"},
-        ColumnCase{"NameWithoutSubsIgnored", R"(x,"gid":"A","name":"X","other":1,"paypayFlag":true})", kColCategory1, ""},
+        ColumnCase{"NameWithoutSubsIgnored", R"(x,"gid":"A","name":"X","other":1,"paypayFlag":true})", kColCategory1,
+                   ""},
         // Sub-category names are taken within 14 tokens of the genre's name; the 15th is not.
-        ColumnCase{"SubsWithinBound", R"(x,"gid":"A","name":"G","subs":[{"a":1,"b":2,"c":3,"d":4,"e":5,"name":"S1"},"t":1,"paypayFlag":true})", kColCategory2, "S1"},
-        ColumnCase{"SubsBeyondBound", R"(x,"gid":"A","name":"G","subs":[{"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,7,"name":"S1"},"t":1,"paypayFlag":true})", kColCategory2, ""},
-        ColumnCase{"SubsEndAtDescription", R"(x,"gid":"A","name":"G","subs":[{"i":1,"name":"S1"},"description":"d","name":"S2"},"t":1,"paypayFlag":true})", kColCategory2, "S1"}),
+        ColumnCase{
+            "SubsWithinBound",
+            R"(x,"gid":"A","name":"G","subs":[{"a":1,"b":2,"c":3,"d":4,"e":5,"name":"S1"},"t":1,"paypayFlag":true})",
+            kColCategory2, "S1"},
+        ColumnCase{
+            "SubsBeyondBound",
+            R"(x,"gid":"A","name":"G","subs":[{"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,7,"name":"S1"},"t":1,"paypayFlag":true})",
+            kColCategory2, ""},
+        ColumnCase{
+            "SubsEndAtDescription",
+            R"(x,"gid":"A","name":"G","subs":[{"i":1,"name":"S1"},"description":"d","name":"S2"},"t":1,"paypayFlag":true})",
+            kColCategory2, "S1"}),
     [](const testing::TestParamInfo<ColumnCase>& row) { return std::string(row.param.name); });
 
 TEST(SearchReply, StopRequestEndsTheCountAtThatToken)
@@ -145,7 +167,8 @@ TEST(SearchReply, StopRequestEndsTheCountAtThatToken)
 
 TEST(SearchReply, ValuesDoNotLeakIntoTheNextRecord)
 {
-    const SearchReply reply = ParseSearchReply(R"(x,"gid":"A","tel":"1","paypayFlag":true},{"i":2,"gid":"B","paypayFlag":true})");
+    const SearchReply reply =
+        ParseSearchReply(R"(x,"gid":"A","tel":"1","paypayFlag":true},{"i":2,"gid":"B","paypayFlag":true})");
     ASSERT_EQ(reply.records.size(), 2u);
     EXPECT_EQ(reply.records[1].row[kColTel], "");
     EXPECT_EQ(reply.records[1].row[kColPayPay], Sjis("可"));

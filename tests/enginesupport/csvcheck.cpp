@@ -62,10 +62,7 @@ private:
         }
     }
 
-    std::string Where(const std::string& what) const
-    {
-        return what + " at byte " + std::to_string(pos_);
-    }
+    std::string Where(const std::string& what) const { return what + " at byte " + std::to_string(pos_); }
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
@@ -85,8 +82,7 @@ std::string CheckCsvFile(std::string_view bytes, CsvFile& file)
         if (std::string fault = reader.ReadRecord(record); !fault.empty())
             return "row " + std::to_string(file.rows.size() + 1) + ": " + fault;
         if (record.size() != kPlaceColumnCount)
-            return "row " + std::to_string(file.rows.size() + 1) + " has " + std::to_string(record.size())
-                 + " fields";
+            return "row " + std::to_string(file.rows.size() + 1) + " has " + std::to_string(record.size()) + " fields";
         file.rows.push_back(record);
     }
     return {};

@@ -30,8 +30,8 @@ std::string Listing(const std::string& gid)
 
 std::string RecurringSearchReply(RecurringShape shape, int city)
 {
-    std::string reply = R"({"ResultInfo":{"Count":)" + std::to_string(shape.ownPlaces + shape.sharedPlaces)
-                      + R"(},"Feature":[)";
+    std::string reply =
+        R"({"ResultInfo":{"Count":)" + std::to_string(shape.ownPlaces + shape.sharedPlaces) + R"(},"Feature":[)";
     for (int n = 0; n < shape.ownPlaces; ++n)
         reply += Listing("C" + std::to_string(city) + "P" + std::to_string(n)) + ",";
     for (int n = 0; n < shape.sharedPlaces; ++n)
@@ -47,18 +47,19 @@ std::string RecurringDetailPage(const std::string& gid)
     for (char c : gid)
         area += c >= '0' && c <= '9' ? static_cast<char>('A' + (c - '0')) : c;
     return R"(<html><script>window.__DATA__={\"poi_name\":\")" + gid + R"(\",\"address\":\"東京都千代田区)" + area
-         + R"(町1-2\",\"dataSource\":\"x\"}</script></html>)" "\n";
+         + R"(町1-2\",\"dataSource\":\"x\"}</script></html>)"
+           "\n";
 }
 
 } // namespace
 
 void ServeRecurringPlaces(FakeService& service, RecurringShape shape)
 {
-    service.Serve("/", FakeReply::Text(R"(<script>{"eappid":"ID~bench","ver":2}</script>)" "\n"));
+    service.Serve("/", FakeReply::Text(R"(<script>{"eappid":"ID~bench","ver":2}</script>)"
+                                       "\n"));
     service.HandlePrefix("/proxy/search", [shape](const RecordedRequest& request) {
         const std::size_t at = request.query.find("City");
-        return FakeReply::Text(
-            RecurringSearchReply(shape, at == std::string::npos ? 0 : request.query[at + 4] - '0'));
+        return FakeReply::Text(RecurringSearchReply(shape, at == std::string::npos ? 0 : request.query[at + 4] - '0'));
     });
     service.HandlePrefix("/v3/place/", [](const RecordedRequest& request) {
         return FakeReply::Text(RecurringDetailPage(request.path.substr(request.path.rfind('/') + 1)));

@@ -64,7 +64,9 @@ std::string Letters(int value)
     return letters;
 }
 
-PlaceSite::PlaceSite(SiteShape shape) : shape_(shape) {}
+PlaceSite::PlaceSite(SiteShape shape) : shape_(shape)
+{
+}
 
 void PlaceSite::Install(FakeService& service)
 {
@@ -135,8 +137,8 @@ std::string PlaceSite::SearchReply(int search) const
             reply += ",";
         reply += R"({"id":")" + std::to_string(n) + R"(","gid":")" + GidOf(place)
                + R"(","name":"ラーメン","subs":[{"id":"s","name":"つけ麺"}],"description":"d",)"
-               + R"("coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":)" + std::to_string(place)
-               + R"(,"tel":")" + TelOf(place) + R"(","paypayFlag":true})";
+               + R"("coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":)" + std::to_string(place) + R"(,"tel":")"
+               + TelOf(place) + R"(","paypayFlag":true})";
     }
     // A detail page's name key, for a detail step that would read this reply.
     reply += R"(],\"poi_name\":\"STALESEARCH\",\"end\":1})";

@@ -23,8 +23,7 @@ RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem
     return services;
 }
 
-RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
-                            long timeoutMs)
+RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile, long timeoutMs)
 {
     return MakeRunServices(origins, scratchFile, [timeoutMs](const std::string&) { return timeoutMs; });
 }

@@ -25,8 +25,7 @@ struct RunServices {
 using TimeoutForUrl = std::function<long(const std::string& url)>;
 RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
                             TimeoutForUrl timeoutFor, const std::string& today = "20240131");
-RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile,
-                            long timeoutMs);
+RunServices MakeRunServices(const ServiceOrigins& origins, const std::filesystem::path& scratchFile, long timeoutMs);
 // Every host at `origin`, with kNoStallTimeoutMs.
 RunServices MakeRunServices(const std::string& origin, const std::filesystem::path& scratchFile,
                             const std::string& today = "20240131");

@@ -25,7 +25,7 @@ struct WholeRunResult {
     std::vector<std::string> calls;    // the window steps, see RecordingWindow::calls
     std::vector<std::string> statuses; // the status captions (UTF-8)
     std::string csvBytes;
-    std::string csvFault;              // empty when the file is well formed
+    std::string csvFault; // empty when the file is well formed
     CsvFile csv;
     bool scratchLeft = false;
     std::size_t requests = 0;

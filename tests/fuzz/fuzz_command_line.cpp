@@ -44,7 +44,8 @@ std::vector<std::string> Formatted(const RunnerOptions& options)
     if (options.reportFile)
         args.insert(args.end(), {"--report", options.reportFile->string()});
     if (options.shardCount != 1)
-        args.insert(args.end(), {"--shard", std::to_string(options.shardNumber) + "/" + std::to_string(options.shardCount)});
+        args.insert(args.end(),
+                    {"--shard", std::to_string(options.shardNumber) + "/" + std::to_string(options.shardCount)});
     static const char* const kModes[] = {"auto", "bar", "lines", "json"};
     if (options.progress != lumio::ProgressMode::Auto)
         args.insert(args.end(), {"--progress", kModes[static_cast<int>(options.progress)]});
@@ -80,8 +81,9 @@ std::vector<std::string> Formatted(const RunnerOptions& options)
 
 bool Same(const RunnerOptions& a, const RunnerOptions& b)
 {
-    const bool sameCities = a.cities.has_value() == b.cities.has_value()
-                         && (!a.cities || (a.cities->prefecture == b.cities->prefecture && a.cities->cities == b.cities->cities));
+    const bool sameCities =
+        a.cities.has_value() == b.cities.has_value()
+        && (!a.cities || (a.cities->prefecture == b.cities->prefecture && a.cities->cities == b.cities->cities));
     const bool sameOperands = a.command == RunnerCommand::Help || a.command == RunnerCommand::Version
                            || (a.outputFile == b.outputFile && a.mergeParts == b.mergeParts);
     return a.command == b.command && sameOperands && a.listedPrefecture == b.listedPrefecture

@@ -14,8 +14,8 @@ struct Entry {
 };
 
 // The keys the window and the runner read.
-constexpr Entry kOthers[] = {{"Config", "Area"},      {"Config", "SelArea"}, {"Config", "Category"},
-                             {"Service", "WebHost"},   {"Service", "PostalHost"}, {"Service", "OutageMinutes"}};
+constexpr Entry kOthers[] = {{"Config", "Area"},     {"Config", "SelArea"},     {"Config", "Category"},
+                             {"Service", "WebHost"}, {"Service", "PostalHost"}, {"Service", "OutageMinutes"}};
 
 } // namespace
 

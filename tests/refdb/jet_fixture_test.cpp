@@ -20,8 +20,8 @@ std::unique_ptr<RefDatabase> OpenFixture(const char* file)
     return RefDatabase::Open(test::FixtureDir() / file);
 }
 
-#define SKIP_WITHOUT_FIXTURES()                                                                   \
-    if (test::FixtureDir().empty())                                                               \
+#define SKIP_WITHOUT_FIXTURES()                                                                                        \
+    if (test::FixtureDir().empty())                                                                                    \
     GTEST_SKIP() << "the Jet 4.0 fixture folder ../shared/fixtures/refdb is not there"
 
 TEST(JetFullFixture, AnswersLikeTheShippedData)
@@ -71,24 +71,22 @@ TEST_P(JetEdgeFixture, CityListFollowsCityIdAndPrefectureWithoutCitiesIsEmpty)
 {
     EXPECT_EQ(Utf8(db_->QueryCities(13)),
               (std::vector<std::string>{"千代田区", "新宿区", "渋谷区", "空欄市", "オー'タウン"}));
-    EXPECT_EQ(Utf8(db_->QueryCities(1)),
-              (std::vector<std::string>{"札幌市中央区", "函館市", "小樽市"}));
+    EXPECT_EQ(Utf8(db_->QueryCities(1)), (std::vector<std::string>{"札幌市中央区", "函館市", "小樽市"}));
     EXPECT_TRUE(db_->QueryCities(46).empty());
 }
 
 TEST_P(JetEdgeFixture, TickedPrefecturesGiveRowsByPrefectureThenCityWithEmptyCoordinates)
 {
-    EXPECT_EQ(Describe(db_->QueryTickedPrefectureCities({12, 0})),
-              (std::vector<std::string>{
-                  "1,1,北海道,札幌市中央区,43.0553865,141.3409671",
-                  "1,2,北海道,函館市,41.76864057,140.7290679",
-                  "1,3,北海道,小樽市,43.19070647,140.9944857",
-                  "13,101,東京都,千代田区,35.69388889,139.7536111",
-                  "13,104,東京都,新宿区,35.69388889,139.7036111",
-                  "13,113,東京都,渋谷区,35.66388889,139.6980556",
-                  "13,200,東京都,空欄市,,",
-                  "13,201,東京都,オー'タウン,35.6762,139.6503",
-              }));
+    EXPECT_EQ(Describe(db_->QueryTickedPrefectureCities({12, 0})), (std::vector<std::string>{
+                                                                       "1,1,北海道,札幌市中央区,43.0553865,141.3409671",
+                                                                       "1,2,北海道,函館市,41.76864057,140.7290679",
+                                                                       "1,3,北海道,小樽市,43.19070647,140.9944857",
+                                                                       "13,101,東京都,千代田区,35.69388889,139.7536111",
+                                                                       "13,104,東京都,新宿区,35.69388889,139.7036111",
+                                                                       "13,113,東京都,渋谷区,35.66388889,139.6980556",
+                                                                       "13,200,東京都,空欄市,,",
+                                                                       "13,201,東京都,オー'タウン,35.6762,139.6503",
+                                                                   }));
     EXPECT_TRUE(db_->QueryTickedPrefectureCities({45}).empty());
 }
 
@@ -119,11 +117,9 @@ TEST_P(JetEdgeFixture, CategoriesJoinOnGroupAndMiddleIdSoARecurringMiddleIdStays
                                                 }));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFiles, JetEdgeFixture,
-                         ::testing::Values("jet4-edge.mdb", "jet4-edge-pw.mdb"),
+INSTANTIATE_TEST_SUITE_P(BothFiles, JetEdgeFixture, ::testing::Values("jet4-edge.mdb", "jet4-edge-pw.mdb"),
                          [](const auto& testCase) {
-                             return std::string(testCase.param) == "jet4-edge.mdb" ? "Plain"
-                                                                              : "WithPassword";
+                             return std::string(testCase.param) == "jet4-edge.mdb" ? "Plain" : "WithPassword";
                          });
 
 } // namespace

@@ -66,45 +66,44 @@ TEST_P(OpenFailureTest, ThrowsWithAMessageNamingTheCause)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OpenFailureTest,
-    ::testing::Values(
-        OpenFailure{"Missing", [](const auto& dir) { return dir / "lmp_data.db"; },
-                    "No such file or directory"},
-        OpenFailure{"Directory",
-                    [](const auto& dir) {
-                        std::filesystem::create_directory(dir / "lmp_data.db");
-                        return dir / "lmp_data.db";
-                    },
-                    "Is a directory"},
-        OpenFailure{"NotADatabase",
-                    [](const auto& dir) {
-                        WriteFile(dir / "lmp_data.db", std::string(8192, 'x'));
-                        return dir / "lmp_data.db";
-                    },
-                    "file is not a database"},
-        OpenFailure{"DamagedSqlite",
-                    [](const auto& dir) {
-                        std::string bytes = test::ReadWhole(test::ShippedDb());
-                        bytes.resize(bytes.size() / 3);
-                        bytes.replace(100, 200, std::string(200, '\xFF'));
-                        WriteFile(dir / "lmp_data.db", bytes);
-                        return dir / "lmp_data.db";
-                    },
-                    "malformed"},
-        OpenFailure{"JetHeaderOnly",
-                    [](const auto& dir) {
-                        WriteFile(dir / "lmp_data.db", JetHeaderPage('\x01'));
-                        return dir / "lmp_data.db";
-                    },
-                    "Jet"},
-        OpenFailure{"Jet3File",
-                    [](const auto& dir) {
-                        WriteFile(dir / "lmp_data.db", JetHeaderPage('\x00') + std::string(4096, '\0'));
-                        return dir / "lmp_data.db";
-                    },
-                    "only the Jet 4.0 file format"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, OpenFailureTest,
+                         ::testing::Values(OpenFailure{"Missing", [](const auto& dir) { return dir / "lmp_data.db"; },
+                                                       "No such file or directory"},
+                                           OpenFailure{"Directory",
+                                                       [](const auto& dir) {
+                                                           std::filesystem::create_directory(dir / "lmp_data.db");
+                                                           return dir / "lmp_data.db";
+                                                       },
+                                                       "Is a directory"},
+                                           OpenFailure{"NotADatabase",
+                                                       [](const auto& dir) {
+                                                           WriteFile(dir / "lmp_data.db", std::string(8192, 'x'));
+                                                           return dir / "lmp_data.db";
+                                                       },
+                                                       "file is not a database"},
+                                           OpenFailure{"DamagedSqlite",
+                                                       [](const auto& dir) {
+                                                           std::string bytes = test::ReadWhole(test::ShippedDb());
+                                                           bytes.resize(bytes.size() / 3);
+                                                           bytes.replace(100, 200, std::string(200, '\xFF'));
+                                                           WriteFile(dir / "lmp_data.db", bytes);
+                                                           return dir / "lmp_data.db";
+                                                       },
+                                                       "malformed"},
+                                           OpenFailure{"JetHeaderOnly",
+                                                       [](const auto& dir) {
+                                                           WriteFile(dir / "lmp_data.db", JetHeaderPage('\x01'));
+                                                           return dir / "lmp_data.db";
+                                                       },
+                                                       "Jet"},
+                                           OpenFailure{"Jet3File",
+                                                       [](const auto& dir) {
+                                                           WriteFile(dir / "lmp_data.db",
+                                                                     JetHeaderPage('\x00') + std::string(4096, '\0'));
+                                                           return dir / "lmp_data.db";
+                                                       },
+                                                       "only the Jet 4.0 file format"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct QueryFailure {
     const char* name;
@@ -130,28 +129,24 @@ TEST_P(QueryFailureTest, CarriesTheDatabaseMessage)
         GetParam().query(*db);
         FAIL() << "the query ran";
     } catch (const RefDbError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
     }
 }
 
-constexpr const char* kWithoutCoordinates =
-    "CREATE TABLE T01_AREA_L (AreaID INTEGER, AreaName TEXT);"
-    "CREATE TABLE T02_AREA_M (AreaID INTEGER, CityID INTEGER, CityName TEXT);";
+constexpr const char* kWithoutCoordinates = "CREATE TABLE T01_AREA_L (AreaID INTEGER, AreaName TEXT);"
+                                            "CREATE TABLE T02_AREA_M (AreaID INTEGER, CityID INTEGER, CityName TEXT);";
 
 INSTANTIATE_TEST_SUITE_P(
     Schemas, QueryFailureTest,
-    ::testing::Values(
-        QueryFailure{"NoTablesPrefectures", "PRAGMA user_version = 1",
-                     [](RefDatabase& db) { db.QueryPrefectures(); }, "no such table: T01_AREA_L"},
-        QueryFailure{"NoTablesCategories", "PRAGMA user_version = 1",
-                     [](RefDatabase& db) { db.QueryCategories(); }, "no such table: T05_CTGR_M"},
-        QueryFailure{"NoTablesNamedCities", "PRAGMA user_version = 1",
-                     [](RefDatabase& db) { db.QueryNamedCities({"x"}, 1); },
-                     "no such table: T02_AREA_M"},
-        QueryFailure{"MissingColumn", kWithoutCoordinates,
-                     [](RefDatabase& db) { db.QueryTickedPrefectureCities({0}); },
-                     "no such column: T02_AREA_M.CityLat"}),
+    ::testing::Values(QueryFailure{"NoTablesPrefectures", "PRAGMA user_version = 1",
+                                   [](RefDatabase& db) { db.QueryPrefectures(); }, "no such table: T01_AREA_L"},
+                      QueryFailure{"NoTablesCategories", "PRAGMA user_version = 1",
+                                   [](RefDatabase& db) { db.QueryCategories(); }, "no such table: T05_CTGR_M"},
+                      QueryFailure{"NoTablesNamedCities", "PRAGMA user_version = 1",
+                                   [](RefDatabase& db) { db.QueryNamedCities({"x"}, 1); }, "no such table: T02_AREA_M"},
+                      QueryFailure{"MissingColumn", kWithoutCoordinates,
+                                   [](RefDatabase& db) { db.QueryTickedPrefectureCities({0}); },
+                                   "no such column: T02_AREA_M.CityLat"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RefDbReadOnly, QueriesLeaveTheFileAndItsFolderUnchanged)
@@ -171,9 +166,7 @@ TEST(RefDbReadOnly, QueriesLeaveTheFileAndItsFolderUnchanged)
             db->QueryNamedCities({test::Ansi("新宿区")}, 13);
         }
         EXPECT_EQ(test::ReadWhole(path), before) << source;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                                std::filesystem::directory_iterator()),
-                  1)
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
             << "a journal or lock file was left beside " << source;
     }
 }

@@ -39,8 +39,8 @@ std::string Ansi(std::string_view utf8)
 
 std::string Describe(const CityRow& row)
 {
-    return ToUTF8(row.AreaID + "," + row.CityID + "," + row.AreaName + "," + row.CityName + "," +
-                  row.CityLat + "," + row.CityLon);
+    return ToUTF8(row.AreaID + "," + row.CityID + "," + row.AreaName + "," + row.CityName + "," + row.CityLat + ","
+                  + row.CityLon);
 }
 
 std::vector<std::string> Describe(const std::vector<CityRow>& rows)
@@ -55,16 +55,15 @@ std::vector<std::string> Describe(const std::vector<CategoryRow>& rows)
 {
     std::vector<std::string> texts;
     for (const auto& row : rows)
-        texts.push_back(ToUTF8(row.Ctgr_M_ID + "," + row.Ctgr_M_Name + "," + row.Ctgr_S_ID + "," +
-                               row.Ctgr_S_Name));
+        texts.push_back(ToUTF8(row.Ctgr_M_ID + "," + row.Ctgr_M_Name + "," + row.Ctgr_S_ID + "," + row.Ctgr_S_Name));
     return texts;
 }
 
 std::filesystem::path FreshDir(std::string_view name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lumio_refdb" /
-                                (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lumio_refdb"
+                              / (std::string(info->test_suite_name()) + "." + info->name());
     dir /= std::string(name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -96,9 +96,8 @@ TEST_F(ShippedDbTest, CategoryTreeCoversWhatPeopleSearchFor)
     std::set<std::string> smallNames;
     for (const auto& row : db_->QueryCategories())
         smallNames.insert(Utf8(row.Ctgr_S_Name));
-    for (const char* word : {"ラーメン", "寿司", "焼肉", "居酒屋", "カフェ", "美容院", "ネイルサロン",
-                             "内科", "歯科", "整骨院", "ホテル", "カラオケ", "学習塾", "クリーニング",
-                             "工務店", "税理士", "コンビニ"})
+    for (const char* word : {"ラーメン", "寿司", "焼肉", "居酒屋", "カフェ", "美容院", "ネイルサロン", "内科", "歯科",
+                             "整骨院", "ホテル", "カラオケ", "学習塾", "クリーニング", "工務店", "税理士", "コンビニ"})
         EXPECT_TRUE(smallNames.contains(word)) << word;
 }
 
@@ -130,9 +129,8 @@ TEST_F(ShippedDbTest, EveryPrefectureTickedGivesEveryCity)
 TEST_F(ShippedDbTest, NamedCitiesAreFoundByTrimmedNameInCityOrder)
 {
     const auto rows = db_->QueryNamedCities({Ansi("渋谷区"), Ansi(" 新宿区 ")}, 13);
-    EXPECT_EQ(Describe(rows), (std::vector<std::string>{
-                                  "13,13104,,新宿区,35.69388889,139.7036111",
-                                  "13,13113,,渋谷区,35.66388889,139.6980556"}));
+    EXPECT_EQ(Describe(rows), (std::vector<std::string>{"13,13104,,新宿区,35.69388889,139.7036111",
+                                                        "13,13113,,渋谷区,35.66388889,139.6980556"}));
 }
 
 TEST_F(ShippedDbTest, NamedCityOfAnotherPrefectureIsNotFound)
@@ -153,13 +151,10 @@ TEST_F(ShippedDbTest, NothingTickedSelectsNothing)
 TEST(ShippedDbData, EveryTextSurvivesCodePage932)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(test::ShippedDb().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(test::ShippedDb().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     int checked = 0;
-    for (const char* sql : {"SELECT AreaName FROM T01_AREA_L",
-                            "SELECT CityName || CityLat || CityLon FROM T02_AREA_M",
-                            "SELECT Ctgr_M_Name FROM T05_CTGR_M",
-                            "SELECT Ctgr_S_Name FROM T06_CTGR_S"}) {
+    for (const char* sql : {"SELECT AreaName FROM T01_AREA_L", "SELECT CityName || CityLat || CityLon FROM T02_AREA_M",
+                            "SELECT Ctgr_M_Name FROM T05_CTGR_M", "SELECT Ctgr_S_Name FROM T06_CTGR_S"}) {
         sqlite3_stmt* statement = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
         while (sqlite3_step(statement) == SQLITE_ROW) {

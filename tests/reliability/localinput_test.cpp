@@ -78,8 +78,8 @@ TEST(DamagedDatabasePath, MissingFileAndFolderAreErrors)
 struct SettingsCase {
     const char* name;
     std::string file;
-    std::string category;  // what ReadProfileString gives for [Config] Category
-    int sort;              // what ReadProfileInt gives for [Config] Sort (default 0)
+    std::string category; // what ReadProfileString gives for [Config] Category
+    int sort;             // what ReadProfileInt gives for [Config] Sort (default 0)
 };
 
 class HostileSettings : public testing::TestWithParam<SettingsCase> {};
@@ -96,20 +96,19 @@ const std::string kLongTicks = std::string(3000, '1') + std::string(3000, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileSettings,
-    testing::Values(
-        SettingsCase{"Garbage", RandomBytes(4096, 11), "", 0},
-        SettingsCase{"BinaryBytesAroundTheSection",
-                     "\x01\x02\0\xFF\r\n[Config]\r\nSort=2\r\n\0\0\x7F\r\nCategory=101\r\n"s,
-                     "101", 2},
-        SettingsCase{"MissingSection", "[Other]\r\nCategory=111\r\nSort=3\r\n", "", 0},
-        SettingsCase{"VeryLongLineBefore", std::string(1'000'000, 'x') + "\r\n[Config]\r\nSort=1\r\nCategory=1\r\n",
-                     "1", 1},
-        SettingsCase{"VeryLongKeyLine", "[Config]\r\n" + std::string(1'000'000, 'k') + "=1\r\nSort=2\r\n", "", 2},
-        SettingsCase{"SortNotANumber", "[Config]\r\nSort=two\r\n", "", 0},
-        SettingsCase{"SortOverflows", "[Config]\r\nSort=99999999999999999999\r\n", "", 0},
-        SettingsCase{"TickStringLongerThanTheBuffer", "[Config]\r\nCategory=" + kLongTicks + "\r\n",
-                     kLongTicks.substr(0, 2047), 0},
-        SettingsCase{"NoLineEndAtAll", "[Config]Sort=1Category=1", "", 0}),
+    testing::Values(SettingsCase{"Garbage", RandomBytes(4096, 11), "", 0},
+                    SettingsCase{"BinaryBytesAroundTheSection",
+                                 "\x01\x02\0\xFF\r\n[Config]\r\nSort=2\r\n\0\0\x7F\r\nCategory=101\r\n"s, "101", 2},
+                    SettingsCase{"MissingSection", "[Other]\r\nCategory=111\r\nSort=3\r\n", "", 0},
+                    SettingsCase{"VeryLongLineBefore",
+                                 std::string(1'000'000, 'x') + "\r\n[Config]\r\nSort=1\r\nCategory=1\r\n", "1", 1},
+                    SettingsCase{"VeryLongKeyLine", "[Config]\r\n" + std::string(1'000'000, 'k') + "=1\r\nSort=2\r\n",
+                                 "", 2},
+                    SettingsCase{"SortNotANumber", "[Config]\r\nSort=two\r\n", "", 0},
+                    SettingsCase{"SortOverflows", "[Config]\r\nSort=99999999999999999999\r\n", "", 0},
+                    SettingsCase{"TickStringLongerThanTheBuffer", "[Config]\r\nCategory=" + kLongTicks + "\r\n",
+                                 kLongTicks.substr(0, 2047), 0},
+                    SettingsCase{"NoLineEndAtAll", "[Config]Sort=1Category=1", "", 0}),
     test::CaseName());
 
 // ---- output file ----
@@ -204,7 +203,10 @@ public:
     TinyFileSystem(const TinyFileSystem&) = delete;
     TinyFileSystem& operator=(const TinyFileSystem&) = delete;
     bool Mounted() const { return mounted_; }
-    void MakeReadOnly() { mounted_ = mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0 && mounted_; }
+    void MakeReadOnly()
+    {
+        mounted_ = mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0 && mounted_;
+    }
 
     // Fills the free space with a file of its own.
     void Fill() const

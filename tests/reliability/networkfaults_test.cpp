@@ -185,10 +185,9 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
     }
 
     const bool stalls = row.misreply == Misreply::StallBeforeAnswer || row.misreply == Misreply::StallMidBody;
-    const WholeRunResult result =
-        stalls ? Run(test::SameOrigins(service_.Origin()),
-                     [this](const std::string& url) { return ShortForReplacedReplies(url); })
-               : Run();
+    const WholeRunResult result = stalls ? Run(test::SameOrigins(service_.Origin()),
+                                               [this](const std::string& url) { return ShortForReplacedReplies(url); })
+                                         : Run();
 
     ASSERT_EQ(result.outcomes.size(), 1u);
     const bool noAnswer = row.misreply == Misreply::CloseBeforeAnswer || row.misreply == Misreply::ResetBeforeAnswer
@@ -226,15 +225,20 @@ TEST_P(LostReply, RunKeepsEveryRowItCouldMake)
 
 std::vector<LostReplyCase> LostReplyCases()
 {
-    const std::pair<const char*, Target> targets[] = {
-        {"HomePage", Target::HomePage}, {"Search", Target::Search},
-        {"Detail", Target::Detail},     {"Postal", Target::Postal}};
-    const std::pair<const char*, Misreply> misreplies[] = {
-        {"CloseBeforeAnswer", Misreply::CloseBeforeAnswer}, {"ResetBeforeAnswer", Misreply::ResetBeforeAnswer},
-        {"CloseMidBody", Misreply::CloseMidBody},           {"ResetMidBody", Misreply::ResetMidBody},
-        {"StallBeforeAnswer", Misreply::StallBeforeAnswer}, {"StallMidBody", Misreply::StallMidBody},
-        {"ServerErrorPage", Misreply::ServerErrorPage},     {"EmptyBody", Misreply::EmptyBody},
-        {"RandomBytes", Misreply::RandomBytes},             {"RedirectLoop", Misreply::RedirectLoop}};
+    const std::pair<const char*, Target> targets[] = {{"HomePage", Target::HomePage},
+                                                      {"Search", Target::Search},
+                                                      {"Detail", Target::Detail},
+                                                      {"Postal", Target::Postal}};
+    const std::pair<const char*, Misreply> misreplies[] = {{"CloseBeforeAnswer", Misreply::CloseBeforeAnswer},
+                                                           {"ResetBeforeAnswer", Misreply::ResetBeforeAnswer},
+                                                           {"CloseMidBody", Misreply::CloseMidBody},
+                                                           {"ResetMidBody", Misreply::ResetMidBody},
+                                                           {"StallBeforeAnswer", Misreply::StallBeforeAnswer},
+                                                           {"StallMidBody", Misreply::StallMidBody},
+                                                           {"ServerErrorPage", Misreply::ServerErrorPage},
+                                                           {"EmptyBody", Misreply::EmptyBody},
+                                                           {"RandomBytes", Misreply::RandomBytes},
+                                                           {"RedirectLoop", Misreply::RedirectLoop}};
     // The names outlive the test run: gtest keeps only the pointer.
     static std::vector<std::string> names;
     names.reserve(std::size(targets) * std::size(misreplies));
@@ -295,7 +299,8 @@ TEST_P(RefusedService, OutcomeAndRows)
 
 INSTANTIATE_TEST_SUITE_P(Origins, RefusedService,
                          testing::Values(RefusedCase{"Everything", true, true, true, RunResult::ServiceUnreachable, 0},
-                                         RefusedCase{"MapWebHost", true, false, false, RunResult::ServiceUnreachable, 0},
+                                         RefusedCase{"MapWebHost", true, false, false, RunResult::ServiceUnreachable,
+                                                     0},
                                          RefusedCase{"PlaceDetailHost", false, true, false, RunResult::RowsWritten, 4},
                                          RefusedCase{"PostalHost", false, false, true, RunResult::RowsWritten, 4}),
                          test::CaseName());

@@ -150,8 +150,8 @@ TEST_F(OutageRun, LongerThanTheBudgetStopsToBeContinued)
 TEST_F(OutageRun, NoPauseBeforeTheFirstAnswer)
 {
     made_ = 0;
-    test::RunServices services = test::MakeRunServices(
-        test::SameOrigins(test::FakeService::RefusedOrigin()), dir_ / "tmp.dat", test::kNoStallTimeoutMs);
+    test::RunServices services = test::MakeRunServices(test::SameOrigins(test::FakeService::RefusedOrigin()),
+                                                       dir_ / "tmp.dat", test::kNoStallTimeoutMs);
     services.deps.outageBudgetSeconds = 1800;
     const WholeRunResult result = test::RunWhole(site_.Job(Output()), site_.AreaLines(), services.deps);
     ASSERT_EQ(result.outcomes.size(), 1u);
@@ -178,8 +178,8 @@ TEST_F(OutageRun, AStopDuringAPauseCountsTheSecondsWaited)
 
     made_ = 0;
     std::filesystem::remove(Output());
-    const WholeRunResult stopped = Run(site_.Job(Output()), {Try::Refused}, false, 1800,
-                                       {test::StopPlan::Kind::AfterWindowSteps, step});
+    const WholeRunResult stopped =
+        Run(site_.Job(Output()), {Try::Refused}, false, 1800, {test::StopPlan::Kind::AfterWindowSteps, step});
     ASSERT_EQ(stopped.outcomes.size(), 1u);
     EXPECT_TRUE(stopped.outcomes[0].stopped);
     EXPECT_EQ(stopped.outcomes[0].account.pausedSeconds, 2);

@@ -110,20 +110,19 @@ TEST_P(RunnerSettings, NoCrashAndASensibleSelection)
 // The tree has two nodes (麺, ラーメン), the prefecture list two entries.
 INSTANTIATE_TEST_SUITE_P(
     Files, RunnerSettings,
-    testing::Values(
-        SettingsCase{"GarbageBeforeService", RandomBytes(2048, 31) + "\r\n", kExitConfigError, "業種", 0},
-        SettingsCase{"MissingConfigSection", "", kExitConfigError, "業種", 0},
-        SettingsCase{"BinaryBytesInValues",
-                     "[Config]\r\nArea=\x01\x02\r\nSelArea=1\0\xFF\r\nCategory=\x80\x81\r\n"s,
-                     kExitConfigError, "業種", 0},
-        SettingsCase{"TickStringsLongerThanTheBuffer",
-                     "[Config]\r\nArea=0\r\nSelArea=" + std::string(5000, '1') + "\r\nCategory=" + std::string(5000, '1')
-                         + "\r\n",
-                     kExitNothingFound, "書き込んだ行数: 0", 2},
-        SettingsCase{"VeryLongLines",
-                     std::string(200'000, ';') + "\r\n[Config]\r\nArea=0\r\nSelArea=01\r\nCategory=01\r\n"
-                         + std::string(200'000, 'z') + "=1\r\n",
-                     kExitNothingFound, "書き込んだ行数: 0", 1}),
+    testing::Values(SettingsCase{"GarbageBeforeService", RandomBytes(2048, 31) + "\r\n", kExitConfigError, "業種", 0},
+                    SettingsCase{"MissingConfigSection", "", kExitConfigError, "業種", 0},
+                    SettingsCase{"BinaryBytesInValues",
+                                 "[Config]\r\nArea=\x01\x02\r\nSelArea=1\0\xFF\r\nCategory=\x80\x81\r\n"s,
+                                 kExitConfigError, "業種", 0},
+                    SettingsCase{"TickStringsLongerThanTheBuffer",
+                                 "[Config]\r\nArea=0\r\nSelArea=" + std::string(5000, '1')
+                                     + "\r\nCategory=" + std::string(5000, '1') + "\r\n",
+                                 kExitNothingFound, "書き込んだ行数: 0", 2},
+                    SettingsCase{"VeryLongLines",
+                                 std::string(200'000, ';') + "\r\n[Config]\r\nArea=0\r\nSelArea=01\r\nCategory=01\r\n"
+                                     + std::string(200'000, 'z') + "=1\r\n",
+                                 kExitNothingFound, "書き込んだ行数: 0", 1}),
     test::CaseName());
 
 TEST_F(RunnerLocalInput, MissingServiceSectionExitsThree)

@@ -21,10 +21,13 @@ struct CaseName {
 
 // Makes test lists and failure messages show a case by its name instead of its bytes.
 // Place it inside the (anonymous) namespace that declares the case structs.
-#define LUMIO_PRINT_CASES_BY_NAME()                                 \
-    template <typename Case>                                        \
-        requires requires(const Case& c) { c.name; }                \
-    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os)  \
-    {                                                               \
-        *os << c.name;                                              \
+#define LUMIO_PRINT_CASES_BY_NAME()                                                                                    \
+    template <typename Case>                                                                                           \
+    requires requires(const Case& c)                                                                                   \
+    {                                                                                                                  \
+        c.name;                                                                                                        \
+    }                                                                                                                  \
+    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os)                                                     \
+    {                                                                                                                  \
+        *os << c.name;                                                                                                 \
     }

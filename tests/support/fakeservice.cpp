@@ -137,10 +137,22 @@ void FakeService::AddHandler(const std::string& path, bool prefix, Handler handl
     routes_.push_back(std::move(route));
 }
 
-void FakeService::Serve(const std::string& path, FakeReply reply) { AddRoute(path, false, std::move(reply)); }
-void FakeService::ServePrefix(const std::string& prefix, FakeReply reply) { AddRoute(prefix, true, std::move(reply)); }
-void FakeService::Handle(const std::string& path, Handler handler) { AddHandler(path, false, std::move(handler)); }
-void FakeService::HandlePrefix(const std::string& prefix, Handler handler) { AddHandler(prefix, true, std::move(handler)); }
+void FakeService::Serve(const std::string& path, FakeReply reply)
+{
+    AddRoute(path, false, std::move(reply));
+}
+void FakeService::ServePrefix(const std::string& prefix, FakeReply reply)
+{
+    AddRoute(prefix, true, std::move(reply));
+}
+void FakeService::Handle(const std::string& path, Handler handler)
+{
+    AddHandler(path, false, std::move(handler));
+}
+void FakeService::HandlePrefix(const std::string& prefix, Handler handler)
+{
+    AddHandler(prefix, true, std::move(handler));
+}
 
 void FakeService::ClearRoutes()
 {

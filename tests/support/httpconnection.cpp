@@ -58,8 +58,7 @@ bool ParseHead(std::string_view head, RecordedRequest& request)
 
 } // namespace
 
-HttpConnection::HttpConnection(int fd, const std::atomic<bool>& stopping)
-    : fd_(fd), stopping_(stopping)
+HttpConnection::HttpConnection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping)
 {
 }
 

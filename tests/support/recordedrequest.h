@@ -14,10 +14,10 @@ struct RecordedRequest {
     std::size_t sequence = 0;   // arrival order over the service's life, from 0
     std::size_t connection = 0; // which TCP connection carried it, from 0
     std::string method;
-    std::string target;         // the request target as sent: path and query
-    std::string path;           // target up to "?"
-    std::string query;          // raw text after "?", empty when none
-    std::string version;        // e.g. "HTTP/1.1"
+    std::string target;  // the request target as sent: path and query
+    std::string path;    // target up to "?"
+    std::string query;   // raw text after "?", empty when none
+    std::string version; // e.g. "HTTP/1.1"
     // Header lines in the order received, names spelled as sent, values without the
     // blanks around them.
     std::vector<std::pair<std::string, std::string>> headers;

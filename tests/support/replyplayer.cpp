@@ -10,22 +10,38 @@ namespace {
 std::string_view ReasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -101,9 +117,15 @@ bool PlayReply(HttpConnection& connection, const RecordedRequest& request, const
     std::string_view part = body.substr(0, std::min(reply.faultAfterBytes, body.size()));
     connection.Send(Head(reply) + Framed(reply, part, false));
     switch (reply.fault) {
-    case Fault::CloseMidBody: connection.Close(); break;
-    case Fault::ResetMidBody: connection.Reset(); break;
-    default: connection.WaitUntilPeerGone(); break;
+    case Fault::CloseMidBody:
+        connection.Close();
+        break;
+    case Fault::ResetMidBody:
+        connection.Reset();
+        break;
+    default:
+        connection.WaitUntilPeerGone();
+        break;
     }
     return false;
 }

@@ -11,8 +11,7 @@ extern char** environ;
 
 namespace lumio::test {
 
-RunnerFolder::RunnerFolder(const std::filesystem::path& executable)
-    : exe_(dir_ / executable.filename().string())
+RunnerFolder::RunnerFolder(const std::filesystem::path& executable) : exe_(dir_ / executable.filename().string())
 {
     std::filesystem::create_directories(dir_ / "db");
     std::filesystem::copy_file(executable, exe_);

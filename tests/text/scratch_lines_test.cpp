@@ -13,8 +13,8 @@ class ReadScratchLinesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::path(testing::TempDir()) /
-               ("scratch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = std::filesystem::path(testing::TempDir())
+             / ("scratch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
         file_ = dir_ / "tmp.dat";
         std::filesystem::remove(file_);
@@ -27,7 +27,10 @@ protected:
         out << bytes;
     }
 
-    WaitFn Recorder() { return [this](int ms) { waits_.push_back(ms); }; }
+    WaitFn Recorder()
+    {
+        return [this](int ms) { waits_.push_back(ms); };
+    }
 
     std::filesystem::path dir_;
     std::filesystem::path file_;

@@ -38,18 +38,13 @@ TEST_P(SplitTokensTest, GivesTokens)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTokensTest,
     testing::Values(
-        TokenCase{"Empty", "", {}},
-        TokenCase{"DoubleComma", "a,,b", {"a", "", "b"}},
-        TokenCase{"TrailingComma", "a,", {"a", ""}},
-        TokenCase{"LoneComma", ",", {"", ""}},
+        TokenCase{"Empty", "", {}}, TokenCase{"DoubleComma", "a,,b", {"a", "", "b"}},
+        TokenCase{"TrailingComma", "a,", {"a", ""}}, TokenCase{"LoneComma", ",", {"", ""}},
         TokenCase{"QuotedComma", "\"x,y\",z", {"x,y", "z"}},
         TokenCase{"TextAfterQuote", "\"ab\"cd,e", {"ab", "cd", "e"}},
-        TokenCase{"UnclosedQuoteLosesLastByte", "\"abc", {"ab"}},
-        TokenCase{"LoneQuote", "\"", {""}},
-        TokenCase{"DoubledQuotes", "\"a\"\"b\",c", {"a\"b", "c"}},
-        TokenCase{"UnclosedWithPair", "\"a\"\"b", {"a\""}},
-        TokenCase{"QuotedThenComma", "\"a\",", {"a", ""}},
-        TokenCase{"BlanksKept", " a , b", {" a ", " b"}},
+        TokenCase{"UnclosedQuoteLosesLastByte", "\"abc", {"ab"}}, TokenCase{"LoneQuote", "\"", {""}},
+        TokenCase{"DoubledQuotes", "\"a\"\"b\",c", {"a\"b", "c"}}, TokenCase{"UnclosedWithPair", "\"a\"\"b", {"a\""}},
+        TokenCase{"QuotedThenComma", "\"a\",", {"a", ""}}, TokenCase{"BlanksKept", " a , b", {" a ", " b"}},
         TokenCase{"CompactJson", "x,\"gid\":\"G1\",\"tel\":null}", {"x", "gid", ":\"G1\"", "tel", ":null}"}},
         TokenCase{"KeyGluedToBrace", "{\"gid\":\"G1\"", {"{\"gid\":\"G1\""}},
         TokenCase{"DoubleByteTrailsStay", "\"" SO PO MA "\"," MA, {SO PO MA, MA}}),
@@ -76,8 +71,7 @@ TEST_P(SplitTextTest, AddsNonEmptyPiecesAfterExisting)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTextTest,
     testing::Values(SplitTextCase{"EmptyPiecesDropped", ",a,,b,", ",", {"a", "b"}},
-                    SplitTextCase{"NoSeparator", "abc", ",", {"abc"}},
-                    SplitTextCase{"EmptyText", "", ",", {}},
+                    SplitTextCase{"NoSeparator", "abc", ",", {"abc"}}, SplitTextCase{"EmptyText", "", ",", {}},
                     SplitTextCase{"LongSeparator", "a<br>b<br><br>c", "<br>", {"a", "b", "c"}},
                     SplitTextCase{"SeparatorOnTrailByteIgnored", "x" SO "y\\z", "\\", {"x" SO "y", "z"}},
                     SplitTextCase{"EmptySeparatorKeepsWhole", "ab", "", {"ab"}}),
@@ -88,7 +82,10 @@ TEST(TrimText, RemovesControlBytesAndBlanksAtBothEnds)
     EXPECT_EQ(TrimText("\t x\r\n"), "x");
     EXPECT_EQ(TrimText(std::string("\x01 a b\x20\x00", 7)), "a b");
     EXPECT_EQ(TrimText(" \t\r\n"), "");
-    EXPECT_EQ(TrimText("\x81\x40" "a"), "\x81\x40" "a"); // a full-width blank is not trimmed
+    EXPECT_EQ(TrimText("\x81\x40"
+                       "a"),
+              "\x81\x40"
+              "a"); // a full-width blank is not trimmed
 }
 
 struct PosCase {
@@ -107,16 +104,11 @@ TEST_P(TextPosTest, FindsFirstOccurrenceOnCharacterBoundary)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextPosTest,
-    testing::Values(PosCase{"Key", ":{\"lon\":1", "lon", 4},
-                    PosCase{"StraddlingDoubleByte", "x" NE "on", "lon", 0},
-                    PosCase{"AfterStraddle", NE "on lon", "lon", 6},
-                    PosCase{"CaseMatters", "LON", "lon", 0},
-                    PosCase{"EmptyText", "", "a", 0},
-                    PosCase{"EmptyPattern", "abc", "", 0},
-                    PosCase{"BraceInTrailByte", MA "}", "}", 3},
-                    PosCase{"BarInTrailByte", PO, "|", 0},
-                    PosCase{"BackslashInTrailByte", SO "\\", "\\", 3},
-                    PosCase{"DoubleBytePattern", "a" SO PO, PO, 4},
+    testing::Values(PosCase{"Key", ":{\"lon\":1", "lon", 4}, PosCase{"StraddlingDoubleByte", "x" NE "on", "lon", 0},
+                    PosCase{"AfterStraddle", NE "on lon", "lon", 6}, PosCase{"CaseMatters", "LON", "lon", 0},
+                    PosCase{"EmptyText", "", "a", 0}, PosCase{"EmptyPattern", "abc", "", 0},
+                    PosCase{"BraceInTrailByte", MA "}", "}", 3}, PosCase{"BarInTrailByte", PO, "|", 0},
+                    PosCase{"BackslashInTrailByte", SO "\\", "\\", 3}, PosCase{"DoubleBytePattern", "a" SO PO, PO, 4},
                     PosCase{"LoneLeadAtEnd", "ab\x83", "\x83", 3}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -168,21 +160,19 @@ TEST_P(ReplaceAllNoCaseTest, ReplacesEveryOccurrence)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAllNoCaseTest,
-    testing::Values(
-        ReplaceCase{"AnyCase", "Null,NULL,null", "null", "", ",,"},
-        ReplaceCase{"Tilde", "a~b~", "~", "%7E", "a%7Eb%7E"},
-        ReplaceCase{"UpperPatternKeepsOwnCaseElsewhere", "aXbxc", "X", "-", "a-b-c"},
-        ReplaceCase{"NonOverlapping", "aaaa", "aa", "b", "bb"},
-        ReplaceCase{"ReplacementNotRescanned", "ab", "a", "aa", "aab"},
-        ReplaceCase{"EmptyPattern", "abc", "", "x", "abc"},
-        ReplaceCase{"EmptyText", "", "a", "x", ""},
-        ReplaceCase{"BraceTrailByteKept", "x" MA "}y}", "}", "", "x" MA "y"},
-        ReplaceCase{"BarTrailByteKept", PO "|", "|", "/", PO "/"},
-        ReplaceCase{"BackslashTrailByteKept", SO "\\\"", "\\\"", "\"", SO "\""},
-        ReplaceCase{"LetterTrailByteNotMatched", DI "a", "A", "x", DI "x"},
-        ReplaceCase{"DoubleBytePatternWithLetterTrail", A_KANA DI, DI, "x", A_KANA "x"},
-        ReplaceCase{"LetterTrailNotUpperCasedInPattern", A_KANA, DI, "x", A_KANA},
-        ReplaceCase{"StraddleNotMatched", NE "on,lon", "LON", "", NE "on,"}),
+    testing::Values(ReplaceCase{"AnyCase", "Null,NULL,null", "null", "", ",,"},
+                    ReplaceCase{"Tilde", "a~b~", "~", "%7E", "a%7Eb%7E"},
+                    ReplaceCase{"UpperPatternKeepsOwnCaseElsewhere", "aXbxc", "X", "-", "a-b-c"},
+                    ReplaceCase{"NonOverlapping", "aaaa", "aa", "b", "bb"},
+                    ReplaceCase{"ReplacementNotRescanned", "ab", "a", "aa", "aab"},
+                    ReplaceCase{"EmptyPattern", "abc", "", "x", "abc"}, ReplaceCase{"EmptyText", "", "a", "x", ""},
+                    ReplaceCase{"BraceTrailByteKept", "x" MA "}y}", "}", "", "x" MA "y"},
+                    ReplaceCase{"BarTrailByteKept", PO "|", "|", "/", PO "/"},
+                    ReplaceCase{"BackslashTrailByteKept", SO "\\\"", "\\\"", "\"", SO "\""},
+                    ReplaceCase{"LetterTrailByteNotMatched", DI "a", "A", "x", DI "x"},
+                    ReplaceCase{"DoubleBytePatternWithLetterTrail", A_KANA DI, DI, "x", A_KANA "x"},
+                    ReplaceCase{"LetterTrailNotUpperCasedInPattern", A_KANA, DI, "x", A_KANA},
+                    ReplaceCase{"StraddleNotMatched", NE "on,lon", "LON", "", NE "on,"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReplaceAllNoCase, ManyOccurrencesInLongText)
@@ -212,10 +202,8 @@ TEST_P(StripTagsTest, RemovesTagRuns)
 INSTANTIATE_TEST_SUITE_P(Cases, StripTagsTest,
                          testing::Values(StripCase{"UnclosedStays", "a<b>c<d", "ac<d"},
                                          StripCase{"Adjacent", "<p><b>x</b></p>", "x"},
-                                         StripCase{"EmptyTag", "a<>b", "ab"},
-                                         StripCase{"LoneClose", "a>b<i>c", "a>bc"},
-                                         StripCase{"NestedOpen", "a<<b>c", "ac"},
-                                         StripCase{"NoTags", "abc", "abc"}),
+                                         StripCase{"EmptyTag", "a<>b", "ab"}, StripCase{"LoneClose", "a>b<i>c", "a>bc"},
+                                         StripCase{"NestedOpen", "a<<b>c", "ac"}, StripCase{"NoTags", "abc", "abc"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct LinesCase {
@@ -232,8 +220,7 @@ TEST_P(SplitLinesTest, CutsAtEveryLineEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest,
-                         testing::Values(LinesCase{"Empty", "", {}},
-                                         LinesCase{"NoLineEnd", "a", {"a"}},
+                         testing::Values(LinesCase{"Empty", "", {}}, LinesCase{"NoLineEnd", "a", {"a"}},
                                          LinesCase{"FinalLineEndAddsNothing", "a\r\n", {"a"}},
                                          LinesCase{"MixedEnds", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
                                          LinesCase{"EmptyLinesKept", "\n\r\n\ra", {"", "", "", "a"}},

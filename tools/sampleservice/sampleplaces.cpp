@@ -64,8 +64,7 @@ std::string FormDecode(const std::string& text)
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k] == '+') {
             decoded += ' ';
-        } else if (text[k] == '%' && k + 2 < text.size() && HexDigit(text[k + 1]) >= 0
-                   && HexDigit(text[k + 2]) >= 0) {
+        } else if (text[k] == '%' && k + 2 < text.size() && HexDigit(text[k + 1]) >= 0 && HexDigit(text[k + 2]) >= 0) {
             decoded += static_cast<char>(HexDigit(text[k + 1]) * 16 + HexDigit(text[k + 2]));
             k += 2;
         } else {

@@ -17,7 +17,7 @@ struct SamplePlace {
     std::string genre;                   // the category the listing shows first
     std::vector<std::string> subs;       // further categories of the listing
     std::string name, address, tel, station, catchCopy, description;
-    std::string hours;                   // lines separated by "|"
+    std::string hours; // lines separated by "|"
     std::string holiday, lunchBudget, dinnerBudget;
     std::string site, instagram, facebook;
     std::vector<std::string> features;

@@ -40,8 +40,9 @@ std::string HoursText(const std::string& hours)
 
 std::string Links(const SamplePlace& place)
 {
-    const std::pair<const char*, const std::string*> links[] = {
-        {"公式サイト", &place.site}, {"Instagram", &place.instagram}, {"Facebook", &place.facebook}};
+    const std::pair<const char*, const std::string*> links[] = {{"公式サイト", &place.site},
+                                                                {"Instagram", &place.instagram},
+                                                                {"Facebook", &place.facebook}};
     std::string json = Key("links") + "[";
     bool first = true;
     for (const auto& [label, url] : links) {
@@ -60,7 +61,7 @@ std::string CheckList(const SamplePlace& place)
     for (std::size_t k = 0; k < place.features.size(); ++k) {
         json += k ? "," : "";
         json += "{" + Key("label") + EscapedText(place.features[k]) + "," + Key("code") + "\\\"f"
-                + std::to_string(k + 1) + "\\\"}";
+              + std::to_string(k + 1) + "\\\"}";
     }
     return json + "]";
 }
@@ -81,12 +82,12 @@ std::string SearchReply(const std::vector<const SamplePlace*>& places)
         const SamplePlace& p = *places[k];
         json += k ? "," : "";
         json += "{\"id\":\"" + std::to_string(p.id) + "\",\"gid\":\"" + p.gid + "\",\"name\":\"" + p.genre
-                + "\",\"subs\":[";
+              + "\",\"subs\":[";
         for (std::size_t s = 0; s < p.subs.size(); ++s)
             json += (s ? ",{\"id\":\"s" : "{\"id\":\"s") + std::to_string(s + 1) + "\",\"name\":\"" + p.subs[s] + "\"}";
         json += "],\"description\":\"" + p.catchCopy + "\",\"coordinates\":{\"lon\":" + p.lon + ",\"lat\":" + p.lat
-                + "},\"star\":" + p.star + ",\"review\":" + p.review + ",\"tel\":" + JsonText(p.tel)
-                + ",\"paypayFlag\":" + (p.payPay ? "true" : "false") + "}";
+              + "},\"star\":" + p.star + ",\"review\":" + p.review + ",\"tel\":" + JsonText(p.tel)
+              + ",\"paypayFlag\":" + (p.payPay ? "true" : "false") + "}";
     }
     return json + "]}\n";
 }
@@ -94,15 +95,15 @@ std::string SearchReply(const std::vector<const SamplePlace*>& places)
 std::string PlaceDetailPage(const SamplePlace& p)
 {
     std::string data = "{" + Key("id") + std::to_string(p.id) + "," + Key("poi_name") + EscapedText(p.name) + ","
-                       + Key("address") + EscapedText(p.address) + "," + Key("closingInfo") + "null,"
-                       + Key("nearestStation") + EscapedText(p.station) + "," + Key("catchCopy")
-                       + EscapedText(p.catchCopy) + "," + Key("description") + EscapedText(p.description) + ","
-                       + Key("businessHoursText") + EscapedText(HoursText(p.hours)) + "," + Key("holidayText")
-                       + EscapedText(p.holiday) + "," + Links(p) + "," + Key("lunchBudget")
-                       + EscapedText(p.lunchBudget) + "," + Key("dinnerBudget") + EscapedText(p.dinnerBudget) + ","
-                       + CheckList(p) + "," + Key("dataSource") + "\\\"sample\\\"," + Key("end") + "1}";
-    return "<!DOCTYPE html><html><head><title>" + p.name + "</title></head><body>\n<script>window.__PLACE__=JSON.parse(\""
-           + data + "\")</script>\n</body></html>\n";
+                     + Key("address") + EscapedText(p.address) + "," + Key("closingInfo") + "null,"
+                     + Key("nearestStation") + EscapedText(p.station) + "," + Key("catchCopy")
+                     + EscapedText(p.catchCopy) + "," + Key("description") + EscapedText(p.description) + ","
+                     + Key("businessHoursText") + EscapedText(HoursText(p.hours)) + "," + Key("holidayText")
+                     + EscapedText(p.holiday) + "," + Links(p) + "," + Key("lunchBudget") + EscapedText(p.lunchBudget)
+                     + "," + Key("dinnerBudget") + EscapedText(p.dinnerBudget) + "," + CheckList(p) + ","
+                     + Key("dataSource") + "\\\"sample\\\"," + Key("end") + "1}";
+    return "<!DOCTYPE html><html><head><title>" + p.name
+         + "</title></head><body>\n<script>window.__PLACE__=JSON.parse(\"" + data + "\")</script>\n</body></html>\n";
 }
 
 std::string PostalReply(const std::string& town, const std::string& zip)
@@ -116,8 +117,8 @@ std::string PostalReply(const std::string& town, const std::string& zip)
 std::string PlacePage(const SamplePlace& p)
 {
     return "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" + p.name
-           + "</title></head><body><h1>" + p.name + "</h1><p>" + p.address + "</p><p>" + p.description
-           + "</p><p>（サンプルのサービスが作った架空の店舗です）</p></body></html>\n";
+         + "</title></head><body><h1>" + p.name + "</h1><p>" + p.address + "</p><p>" + p.description
+         + "</p><p>（サンプルのサービスが作った架空の店舗です）</p></body></html>\n";
 }
 
 } // namespace lumio::sample
