@@ -1,12 +1,12 @@
 // The main window: area selection on the left, the category tree on the right, the run
-// buttons, status line and progress bar below. Handlers live in separate files by
-// concern: mainwindow_layout.cpp (controls), mainwindow_lifecycle.cpp (start-up and closing),
-// mainwindow_tree.cpp (category tree), mainwindow_area.cpp (area list), mainwindow_settings.cpp
-// (the settings file), mainwindow_run.cpp (start and cancel), mainwindow_runend.cpp (the
-// report at the end of a run), mainwindow_runsteps.cpp (the worker's steps on the window
-// thread), mainwindow_resume.cpp (continuing a run), mainwindow_clear.cpp (the clear button).
+// buttons, status line and progress bar below. Handlers live in mainwindow_<concern>.cpp:
+// layout (controls), lifecycle (start-up and closing), tree (category tree), area (area
+// list), settings (the settings file), run (start and cancel), runend (the report at the
+// end of a run), runsteps (the worker's steps on the window thread), resume (continuing a
+// run), clear (the clear button), options (the run options).
 #pragma once
 
+#include "app/window_shell.h"
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
 #include "engine/enginedeps.h"
@@ -67,6 +67,8 @@ public:
     QCheckBox* chkOpt1 = nullptr;
     // One row per place (「重複を除く」).
     QCheckBox* chkOpt2 = nullptr;
+    QToolButton* btnOptions = nullptr;
+    QLabel* lblOptions = nullptr;
     QPushButton* btnAction = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -137,6 +139,7 @@ public:
     void btnActionClick();
     void btnCancelClick();
     void btnClearClick();
+    void btnOptionsClick();
     // Reports an end code and gives the window back (5 and 6 end the application).
     void FinishRun(int code);
 
@@ -146,6 +149,8 @@ public:
     void OfferToContinueLastRun();
     // The selection of `job` into the controls, as LoadSettings restores a saved one.
     void RestoreSelection(const HarvestJob& job);
+    // The job of a run started now, to outputPath.
+    HarvestJob BuildJob() const;
     // The services every run uses; production downloads, real waits and the local clock
     // unless replaced (tests record the waits instead).
     void SetEngineDepsFactory(EngineDepsFactory factory) { engineDepsFactory_ = std::move(factory); }
@@ -192,7 +197,6 @@ private:
     void AppendAreaItem(const QString& name);
     // Enables or disables the run-related controls in the window's fixed order.
     void SetInputControlsEnabled(bool enabled);
-    HarvestJob BuildJob() const;
     // The [Service] hosts; none, after the 設定エラー message, when one is missing.
     std::optional<ServiceHosts> ConfiguredServiceHosts();
     // Puts the window in the run state and starts the worker on `job`, whose output is
@@ -202,12 +206,17 @@ private:
     void ContinueRun(const RunJournal& journal);
     // The status line's text colour: the window text's, or red for a warning.
     void SetStatusColour(bool warning);
+    // Keeps `options` for the next runs and names them under the buttons.
+    void SetRunOptions(const RunOptions& options);
+    // The place history of a run started now; none while history is off.
+    std::filesystem::path RunHistoryFile() const;
     // Stops a worker still running when the window goes away, without any message.
     void AbandonWorker();
 
     IWindowShell& shell_;
     std::filesystem::path programDir_;
     AppPaths paths_;
+    RunOptions runOptions_;
     std::unique_ptr<RefDatabase> database_;
     std::vector<QTreeWidgetItem*> nodes_;
     // Non-zero while the program itself changes tick boxes, so that only the user's own

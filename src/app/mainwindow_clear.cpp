@@ -28,6 +28,7 @@ void MainWindow::btnClearClick()
     cmbSort->setCurrentIndex(0);
     chkOpt1->setChecked(false);
     chkOpt2->setChecked(false);
+    SetRunOptions(RunOptions{});
     chkItem->setChecked(false);
     chkItemClick();
     chkArea->setChecked(false);

@@ -103,6 +103,10 @@ void MainWindow::CreateControls()
     chkOpt1->setText(QStringLiteral("PayPay可のみ"));
     chkOpt2 = Make<QCheckBox>(this, "chkOpt2");
     chkOpt2->setText(QStringLiteral("重複を除く"));
+    btnOptions = Make<QToolButton>(this, "btnOptions");
+    btnOptions->setText(QStringLiteral("詳細オプション…"));
+    lblOptions = Make<QLabel>(this, "lblOptions");
+    SetRunOptions(runOptions_);
 
     btnAction = Make<QPushButton>(this, "btnAction");
     btnAction->setText(QStringLiteral("取得開始 (&R)"));
@@ -165,6 +169,9 @@ void MainWindow::PlaceControls()
     btnAction->setGeometry(8, 366, 128, 27);
     btnClear->setGeometry(136, 366, 127, 27);
     btnCancel->setGeometry(8, 393, 255, 27);
+    // The row under the buttons, which the status line has to itself during a run.
+    btnOptions->setGeometry(8, 420, 104, 15);
+    lblOptions->move(118, 421);
     chkItem->setGeometry(272, 13, 80, 14);
     spbCollapse->setGeometry(553, 15, 15, 15);
     spbExpand->setGeometry(569, 15, 15, 15);
@@ -183,7 +190,7 @@ void MainWindow::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
     QWidget* order[] = {chkArea,   cmbArea,  lstArea,   cmbSort, chkItem, TreeView,
-                        btnAction, btnClear, btnCancel, chkOpt1, chkOpt2};
+                        btnAction, btnClear, btnCancel, chkOpt1, chkOpt2, btnOptions};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     prgBar->setFocusPolicy(Qt::NoFocus);
@@ -206,6 +213,7 @@ void MainWindow::ConnectHandlers()
     connect(btnAction, &QPushButton::clicked, this, [this] { RunHandler([this] { btnActionClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { btnCancelClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { RunHandler([this] { btnClearClick(); }); });
+    connect(btnOptions, &QToolButton::clicked, this, [this] { RunHandler([this] { btnOptionsClick(); }); });
 }
 
 } // namespace lumio

@@ -77,6 +77,7 @@ void MainWindow::ContinueRun(const RunJournal& journal)
     // The file keeps its rows: no save dialog, nothing deleted.
     outputPath = QString::fromStdString(source.job->outputPath.string());
     categoryIndexList = QString::fromStdString(source.job->categoryIndexList);
+    source.job->historyFile = RunHistoryFile();
     StartRun(std::move(*source.job), *hosts);
 }
 
@@ -84,6 +85,8 @@ void MainWindow::RestoreSelection(const HarvestJob& job)
 {
     chkOpt1->setChecked(job.payPayOnly);
     chkOpt2->setChecked(job.uniqueRows);
+    // History stays as set now: a continued run records as a new one would.
+    SetRunOptions({job.newOnly, runOptions_.recordHistory});
     cmbSort->setCurrentIndex(SortOrderOf(job.sortIndex));
     cmbArea->setCurrentIndex(
         AreaComboIndex(job.area.prefectureIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));

@@ -188,6 +188,8 @@ HarvestJob MainWindow::BuildJob() const
     SetJobCategories(job, TreeNodes(*this), TreeTicks(*this));
     job.payPayOnly = chkOpt1->isChecked();
     job.uniqueRows = chkOpt2->isChecked();
+    job.newOnly = runOptions_.newOnly;
+    job.historyFile = RunHistoryFile();
     job.sortIndex = cmbSort->currentIndex();
     job.area.prefectureIndex = cmbArea->currentIndex();
     job.area.prefectureName = UTF8ToAnsi(cmbArea->currentText().toStdString());
@@ -204,8 +206,11 @@ void MainWindow::SetInputControlsEnabled(bool enabled)
     btnCancel->setEnabled(!enabled);
     for (QWidget* control :
          std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2,
-                                         lstArea, TreeView, spbCollapse, spbExpand})
+                                         lstArea, TreeView, spbCollapse, spbExpand, btnOptions})
         control->setEnabled(enabled);
+    // A run's status, long as it may be, has the row under the buttons to itself.
+    btnOptions->setVisible(enabled);
+    lblOptions->setVisible(enabled);
 }
 
 void MainWindow::btnCancelClick()

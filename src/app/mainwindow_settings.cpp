@@ -33,6 +33,7 @@ void MainWindow::LoadSettings()
 
     chkOpt1->setChecked(saved.payPayOnly);
     chkOpt2->setChecked(saved.uniqueRows);
+    SetRunOptions({saved.newOnly, saved.recordHistory});
     cmbSort->setCurrentIndex(saved.sortIndex);
     cmbArea->setCurrentIndex(
         AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
@@ -102,6 +103,8 @@ void MainWindow::SaveSettings()
     selection.sortIndex = cmbSort->currentIndex();
     selection.payPayOnly = chkOpt1->isChecked();
     selection.uniqueRows = chkOpt2->isChecked();
+    selection.newOnly = runOptions_.newOnly;
+    selection.recordHistory = runOptions_.recordHistory;
     selection.areaIndex = cmbArea->currentIndex();
     std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)

@@ -1,5 +1,7 @@
 #include "app/qt_window_shell.h"
 
+#include "app/optionsdialog.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -85,6 +87,15 @@ std::optional<QString> QtWindowShell::AskSaveFileName(QWidget* owner, const Save
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+bool QtWindowShell::EditRunOptions(QWidget* owner, RunOptions& options)
+{
+    OptionsDialog dialog(options, owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    options = dialog.Options();
+    return true;
 }
 
 void QtWindowShell::PlayQuestionSound()

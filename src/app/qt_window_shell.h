@@ -1,4 +1,5 @@
-// The window shell on Qt: QMessageBox, QFileDialog, QApplication and QDesktopServices.
+// The window shell on Qt: QMessageBox, QFileDialog, OptionsDialog, QApplication and
+// QDesktopServices.
 #pragma once
 
 #include "app/window_shell.h"
@@ -14,6 +15,7 @@ public:
     MsgAnswer ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
     void ShowError(QWidget* owner, const QString& text) override;
     std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) override;
+    bool EditRunOptions(QWidget* owner, RunOptions& options) override;
     void PlayQuestionSound() override;
     void FlashUntilActive(QWidget* window) override;
     bool OpenWithDesktop(const QString& path) override;

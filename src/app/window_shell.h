@@ -1,7 +1,8 @@
 // Everything the main window asks of the user and the desktop outside its own controls:
-// message boxes, the application's error box, the save dialog, the question sound, the
-// flashing taskbar button, opening a file with the desktop's program, and ending the
-// application. Production uses QtWindowShell; GUI tests answer and record instead.
+// message boxes, the application's error box, the save dialog, the options dialog, the
+// question sound, the flashing taskbar button, opening a file with the desktop's program,
+// and ending the application. Production uses QtWindowShell; GUI tests answer and record
+// instead.
 #pragma once
 
 #include <QString>
@@ -27,6 +28,12 @@ struct MessageBoxRequest {
     QString detailedText{};
 };
 
+// The run options set in the 「詳細オプション」 dialog.
+struct RunOptions {
+    bool newOnly = false;      // 新規のみ
+    bool recordHistory = true; // 履歴を記録する
+};
+
 struct SaveDialogRequest {
     QString title;
     QString filter;   // Qt filter text, e.g. "CSVファイル (*.csv)"
@@ -42,6 +49,9 @@ public:
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     // The chosen file name, or nothing when the user cancelled.
     virtual std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) = 0;
+    // Offers `options` for change; true when the user confirmed, `options` then holding
+    // the answer, false (and `options` as given) when the user cancelled.
+    virtual bool EditRunOptions(QWidget* owner, RunOptions& options) = 0;
     virtual void PlayQuestionSound() = 0;
     // Flashes the window's caption and taskbar button until it comes to the front.
     virtual void FlashUntilActive(QWidget* window) = 0;

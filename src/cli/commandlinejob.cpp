@@ -128,6 +128,8 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
         job.payPayOnly = true;
     if (options.uniqueRows)
         job.uniqueRows = true;
+    if (options.newOnly)
+        job.newOnly = *options.newOnly;
     job.shardNumber = options.shardNumber;
     job.shardCount = options.shardCount;
 }

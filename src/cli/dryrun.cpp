@@ -7,6 +7,19 @@
 
 namespace lumio {
 
+std::string OptionsInForce(const HarvestJob& job)
+{
+    std::string text = "並び順 " + std::to_string(job.sortIndex);
+    if (job.payPayOnly)
+        text += "、PayPay可のみ";
+    if (job.uniqueRows)
+        text += "、重複を除く";
+    if (job.newOnly)
+        text += "、新規のみ";
+    text += job.historyFile.empty() ? "、履歴なし" : "、履歴 " + job.historyFile.string();
+    return text;
+}
+
 void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out, std::ostream& err)
 {
     const PairPlan plan = PlanPairs(areaLines, job);
@@ -24,7 +37,7 @@ void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLine
         err << "（全体 " << plan.pairs.size() << " のうち " << job.shardNumber << "/" << job.shardCount << "）";
     if (job.resume)
         err << "  残り: " << count - ended << "（" << ended << " は終了済み）";
-    err << '\n';
+    err << '\n' << "オプション: " << OptionsInForce(job) << '\n';
 }
 
 } // namespace lumio

@@ -14,7 +14,11 @@ namespace lumio {
 // on `err`. Only the job's part when it names one; of a continued run, only the pairs
 // its journal has not recorded as ended, and how many are left. `areaLines` are the
 // job's area lines (from the reference database, or the journal of a continued run).
+// A last line on `err` names the options in force (OptionsInForce).
 void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out,
                  std::ostream& err);
+
+// The options a run of `job` follows, in one line (UTF-8): order, filters and the history.
+std::string OptionsInForce(const HarvestJob& job);
 
 } // namespace lumio

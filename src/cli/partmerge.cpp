@@ -3,6 +3,8 @@
 #include "common/atomicfile.h"
 #include "common/outputlock.h"
 #include "engine/csvwriter.h"
+#include "engine/enginedeps.h"
+#include "engine/mergehistory.h"
 #include "engine/placeid.h"
 #include "engine/placerow.h"
 #include "engine/runjournal.h"
@@ -74,8 +76,8 @@ private:
 
 } // namespace
 
-std::size_t MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
-                       bool uniqueRows)
+MergeResult MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
+                       bool uniqueRows, const std::filesystem::path& historyFile)
 {
     // Every part is checked whole before anything is written.
     std::vector<PartSource> sources;
@@ -120,7 +122,13 @@ std::size_t MergeParts(const std::vector<std::filesystem::path>& parts, const st
     if (const int error = writer.Commit())
         throw MergeOutputError("出力ファイルに書き込めませんでした" + ErrorText(error) + "。\n" + output.string());
     created.Keep();
-    return rows;
+    MergeResult result;
+    result.rows = rows;
+    for (const PartSource& source : sources)
+        result.listedKnownPlaces |= source.identity.newOnly && !source.identity.listedPlaces.empty();
+    // Still under the output's lock: no run starts on the file before it is recorded.
+    result.history = RecordMergedRun(historyFile, sources, output, LocalDateYyyymmdd());
+    return result;
 }
 
 } // namespace lumio

@@ -2,6 +2,7 @@
 // single run of the whole selection writes.
 #pragma once
 
+#include "engine/historyaccount.h"
 #include "engine/partsource.h"
 
 #include <cstddef>
@@ -30,9 +31,17 @@ public:
 // page URL). The parts must be exactly parts 1 … N of one job, each complete and each the
 // file its run wrote (their identities, "PART.csv.shard", say so). Everything is checked
 // before the output is touched; the output is locked as a run locks it, and appears whole
-// or not at all. Returns the rows written. Throws PartRefused, MergeOutputRefused or
-// MergeOutputError.
-std::size_t MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
-                       bool uniqueRows);
+// or not at all. With a place history `historyFile` the merged parts are then recorded
+// in it as one run, and compared as a single run is (engine/mergehistory.h). Throws
+// PartRefused, MergeOutputRefused or MergeOutputError.
+struct MergeResult {
+    std::size_t rows = 0; // rows written
+    // Parts of new places only that listed places: a merge of only known places found
+    // what it was asked for, as a run of them does.
+    bool listedKnownPlaces = false;
+    HistoryAccount history; // the place history's part
+};
+MergeResult MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
+                       bool uniqueRows, const std::filesystem::path& historyFile = {});
 
 } // namespace lumio

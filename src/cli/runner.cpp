@@ -80,12 +80,15 @@ ProgramFiles FilesOf(const RunnerOptions& options, const std::filesystem::path& 
 HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, std::unique_ptr<RefDatabase>& database)
 {
     const std::filesystem::path outputFile = std::filesystem::absolute(options.outputFile);
-    if (options.resume)
-        return ResumedJob(outputFile);
-    database = RefDatabase::Open(files.databaseFile);
-    HarvestJob job = options.SelectionOnCommandLine() ? CommandLineJob(options, *database, outputFile)
-                                                      : LoadSavedJob(files.iniFile, *database, outputFile);
-    ApplyRunOptions(options, job);
+    HarvestJob job;
+    if (options.resume) {
+        job = ResumedJob(outputFile);
+    } else {
+        database = RefDatabase::Open(files.databaseFile);
+        job = options.SelectionOnCommandLine() ? CommandLineJob(options, *database, outputFile)
+                                               : LoadSavedJob(files.iniFile, *database, outputFile);
+        ApplyRunOptions(options, job);
+    }
     return job;
 }
 
@@ -101,7 +104,8 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         ShowRefusal(err, options.progress, exitCode, message);
         return exitCode;
     };
-    if (const std::string clash = ReportClash(options, files.iniFile); !clash.empty())
+    const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
+    if (const std::string clash = RunFileClash(options, files.iniFile, historyFile); !clash.empty())
         return refuse(kExitConfigError, "引数の誤り: " + clash);
     const ServiceHosts hosts = LoadServiceHosts(files.iniFile);
     const std::string missingKey = MissingServiceKey(hosts);
@@ -112,6 +116,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     HarvestJob job;
     try {
         job = JobOf(options, files, database);
+        job.historyFile = historyFile;
         if (options.dryRun) {
             PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database), out, err);
             return kExitRowsWritten;
@@ -122,7 +127,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         return refuse(kExitConfigError, std::string("設定エラー: ") + error.what());
     }
     // Before the engine makes or cuts any file, and before the first request.
-    if (const std::string problem = UnwritableRunPath(options); !problem.empty())
+    if (const std::string problem = UnwritableRunPath(options, historyFile); !problem.empty())
         return refuse(kExitOutputError, problem);
 
     const std::unique_ptr<ProgressDisplay> display = MakeProgressDisplay(options.progress, console, err);
@@ -144,12 +149,13 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     return exitCode;
 }
 
-int Merge(const RunnerOptions& options, std::ostream& err)
+int Merge(const RunnerOptions& options, const ProgramFiles& files, std::ostream& err)
 {
+    const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
     try {
-        const std::size_t rows = MergeParts(options.mergeParts, options.outputFile, options.uniqueRows);
-        err << "書き込んだ行数: " << rows << '\n';
-        return rows > 0 ? kExitRowsWritten : kExitNothingFound;
+        const MergeResult merged = MergeParts(options.mergeParts, options.outputFile, options.uniqueRows, historyFile);
+        err << "書き込んだ行数: " << merged.rows << '\n' << HistoryAccountText(merged.history);
+        return merged.rows > 0 || merged.listedKnownPlaces ? kExitRowsWritten : kExitNothingFound;
     } catch (const PartRefused& error) {
         err << "つなげられません: " << error.what() << '\n';
         return kExitConfigError;
@@ -228,7 +234,7 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     case RunnerCommand::ListCategories:
         return List(options, files, out, err);
     case RunnerCommand::Merge:
-        return Merge(options, err);
+        return Merge(options, files, err);
     case RunnerCommand::Harvest:
         break;
     }

@@ -4,6 +4,7 @@
 #include "engine/harvestjob.h"
 #include "engine/jobsources.h"
 #include "refdb/refdb.h"
+#include "runneroptions.h"
 
 #include <filesystem>
 
@@ -18,5 +19,11 @@ using RunnerConfigError = JobSourceError;
 // RefDbError on a database failure.
 HarvestJob LoadSavedJob(const std::filesystem::path& iniFile, RefDatabase& database,
                         const std::filesystem::path& outputFile);
+
+// The place history a run uses: FILE of --history; none with --no-history; otherwise
+// `defaultHistory` unless the settings file's History turns the history off (the window's
+// 「履歴を記録する」), whichever source the job comes from.
+std::filesystem::path RunHistoryFile(const RunnerOptions& options, const std::filesystem::path& iniFile,
+                                     const std::filesystem::path& defaultHistory);
 
 } // namespace lumio

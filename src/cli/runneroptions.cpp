@@ -1,5 +1,6 @@
 #include "runneroptions.h"
 
+#include "operandcheck.h"
 #include "optionvalues.h"
 
 #include <functional>
@@ -24,6 +25,14 @@ void SetCommand(RunnerOptions& options, RunnerCommand command)
     options.command = command;
 }
 
+// --new-only and --all-places say opposite things: only one of them may be given.
+void SetNewOnly(RunnerOptions& options, bool newOnly)
+{
+    if (options.newOnly)
+        Refuse("--new-only と --all-places は同時に指定できません。");
+    options.newOnly = newOnly;
+}
+
 ApplyFn Command(RunnerCommand command)
 {
     return [command](RunnerOptions& options, const std::string&) { SetCommand(options, command); };
@@ -44,6 +53,23 @@ const std::vector<OptionEntry>& OptionEntries()
         {{"--paypay", "", "PayPay 支払いのできる店舗だけ"},
          [](RunnerOptions& o, const std::string&) { o.paypayOnly = true; }},
         {{"--unique", "", "同じ店舗は 1 行だけ"}, [](RunnerOptions& o, const std::string&) { o.uniqueRows = true; }},
+        {{"--new-only", "", "履歴にない店舗だけを取得する（保存された Option3 より優先）"},
+         [](RunnerOptions& o, const std::string&) { SetNewOnly(o, true); }},
+        {{"--all-places", "", "履歴にある店舗も取得する（--new-only の逆）"},
+         [](RunnerOptions& o, const std::string&) { SetNewOnly(o, false); }},
+        {{"--history", "FILE", "店舗の履歴を既定の履歴ファイルの代わりに FILE に記録する"},
+         [](RunnerOptions& o, const std::string& v) {
+             if (o.noHistory || v.empty())
+                 Refuse(v.empty() ? "--history には履歴ファイルを指定してください。"
+                                  : "--history と --no-history は同時に指定できません。");
+             o.historyFile = v;
+         }},
+        {{"--no-history", "", "店舗の履歴を読まず、記録もしない（保存された History より優先）"},
+         [](RunnerOptions& o, const std::string&) {
+             if (o.historyFile)
+                 Refuse("--history と --no-history は同時に指定できません。");
+             o.noHistory = true;
+         }},
         {{"--settings", "FILE", "[Service]（と保存された選択）を lmp.ini の代わりに FILE から読む"},
          [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
         {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"},
@@ -79,39 +105,6 @@ const OptionEntry* FindEntry(std::string_view name)
             return &entry;
     }
     return nullptr;
-}
-
-// The command line must name what the command works on, and nothing more.
-void CheckOperands(RunnerOptions& options, const std::vector<std::string>& operands)
-{
-    switch (options.command) {
-    case RunnerCommand::Help:
-    case RunnerCommand::Version:
-        return;
-    case RunnerCommand::ListPrefectures:
-    case RunnerCommand::ListCities:
-    case RunnerCommand::ListCategories:
-        if (!operands.empty())
-            Refuse("一覧の表示には出力ファイルを指定しません: " + operands.front());
-        return;
-    case RunnerCommand::Merge:
-        if (operands.size() < 2)
-            Refuse("--merge には出力ファイルと 1 つ以上の CSV ファイルを指定してください。");
-        options.outputFile = operands.front();
-        options.mergeParts.assign(operands.begin() + 1, operands.end());
-        return;
-    case RunnerCommand::Harvest:
-        break;
-    }
-    if (operands.size() != 1 || operands.front().empty())
-        Refuse("出力ファイルを 1 つ指定してください。");
-    options.outputFile = operands.front();
-    if (!options.prefectures.empty() && options.cities)
-        Refuse("--prefectures と --cities は同時に指定できません。");
-    const bool areas = !options.prefectures.empty() || options.cities.has_value();
-    if (areas != !options.categories.empty())
-        Refuse(areas ? "--categories で業種を指定してください（地域と業種の両方が必要です）。"
-                     : "--prefectures か --cities で地域を指定してください（地域と業種の両方が必要です）。");
 }
 
 // The one reading of the words of a command line: "--name=value", "--name value", a

@@ -42,6 +42,9 @@ struct RunnerOptions {
     std::optional<int> sortIndex;        // given by --sort
     bool paypayOnly = false;
     bool uniqueRows = false;
+    std::optional<bool> newOnly;                      // --new-only (true) or --all-places (false)
+    std::optional<std::filesystem::path> historyFile; // --history FILE
+    bool noHistory = false;                           // --no-history
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini
     bool resume = false;                               // --resume

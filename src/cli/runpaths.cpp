@@ -2,11 +2,13 @@
 
 #include "common/apppaths.h"
 #include "common/samefile.h"
+#include "engine/differencefiles.h"
 #include "engine/runjournal.h"
 
 #include <unistd.h>
 
 #include <system_error>
+#include <vector>
 
 namespace lumio {
 namespace {
@@ -55,31 +57,59 @@ std::string WriteProblem(const std::filesystem::path& file)
 
 } // namespace
 
-std::string ReportClash(const RunnerOptions& options, const std::filesystem::path& settingsFile)
+std::string RunFileClash(const RunnerOptions& options, const std::filesystem::path& settingsFile,
+                         const std::filesystem::path& historyFile)
 {
-    if (!options.reportFile)
-        return {};
-    const std::pair<std::filesystem::path, const char*> companions[] = {
-        {options.outputFile, "出力ファイル"},
-        {JournalPathFor(options.outputFile), "途中経過の記録"},
-        {settingsFile, "設定ファイル"},
+    // The files a run reads or writes; each one written whole must be none of the others.
+    struct RunFile {
+        std::filesystem::path path;
+        std::string name;
+        bool written; // replaced or written by this run, so it must stand alone
     };
-    for (const auto& [file, what] : companions) {
-        if (IsSameFile(*options.reportFile, file))
-            return std::string("--report のファイルは") + what + "と同じです（書き込むと" + what
-                 + "が失われます）: " + options.reportFile->string();
+    std::vector<RunFile> files = {{options.outputFile, "出力ファイル", false},
+                                  {JournalPathFor(options.outputFile), "途中経過の記録", false},
+                                  {settingsFile, "設定ファイル", false}};
+    if (options.reportFile)
+        files.push_back({*options.reportFile, "--report のファイル", true});
+    if (!historyFile.empty()) {
+        files.push_back({historyFile, "履歴ファイル", true});
+        const DifferenceFilePaths differences = DifferenceFilesOf(std::filesystem::absolute(options.outputFile));
+        for (const std::filesystem::path& file : {differences.added, differences.changed, differences.notListed})
+            files.push_back({file, "差分ファイル（" + file.filename().string() + "）", true});
+    }
+    for (std::size_t later = 3; later < files.size(); ++later) {
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (!files[later].written || !IsSameFile(files[later].path, files[earlier].path))
+                continue;
+            const std::string& what = files[earlier].name;
+            return files[later].name + "は" + what + "と同じです（書き込むと" + what
+                 + "が失われます）: " + files[later].path.string();
+        }
     }
     return {};
 }
 
-std::string UnwritableRunPath(const RunnerOptions& options)
+std::string UnwritableRunPath(const RunnerOptions& options, const std::filesystem::path& historyFile)
 {
     if (const std::string problem = WriteProblem(options.outputFile); !problem.empty())
         return "出力ファイルに書き込めません（" + problem + "）: " + options.outputFile.string();
-    if (!options.reportFile)
+    if (options.reportFile) {
+        if (const std::string problem = ReplaceProblem(*options.reportFile); !problem.empty())
+            return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.reportFile->string();
+    }
+    if (historyFile.empty())
         return {};
-    if (const std::string problem = ReplaceProblem(*options.reportFile); !problem.empty())
-        return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.reportFile->string();
+    // The history keeps files of its own beside it while it is open: its folder must take them.
+    std::string problem = WriteProblem(historyFile);
+    if (problem.empty())
+        problem = FolderProblem(FolderOf(historyFile));
+    if (!problem.empty())
+        return "履歴ファイルに書き込めません（" + problem + "）: " + historyFile.string();
+    const DifferenceFilePaths differences = DifferenceFilesOf(std::filesystem::absolute(options.outputFile));
+    for (const std::filesystem::path& file : {differences.added, differences.changed, differences.notListed}) {
+        if (const std::string replace = ReplaceProblem(file); !replace.empty())
+            return "差分ファイルを書き込めません（" + replace + "）: " + file.string();
+    }
     return {};
 }
 

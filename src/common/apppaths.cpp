@@ -56,16 +56,19 @@ AppPaths ChooseAppPaths(const std::filesystem::path& programDir, bool dbWritable
     if (dbWritable) {
         paths.settingsFile = dbDir / "lmp.ini";
         paths.scratchDir = dbDir;
+        paths.historyFile = dbDir / "history.db";
         return paths;
     }
     paths.settingsFile = BaseFolder(homes.configHome, homes.home, ".config") / kProgramFolderName / "lmp.ini";
     paths.scratchDir = BaseFolder(homes.cacheHome, homes.home, ".cache") / kProgramFolderName;
+    paths.historyFile = BaseFolder(homes.dataHome, homes.home, ".local/share") / kProgramFolderName / "history.db";
     return paths;
 }
 
 XdgHomes XdgHomesFromEnvironment()
 {
-    XdgHomes homes{Environment("HOME"), Environment("XDG_CONFIG_HOME"), Environment("XDG_CACHE_HOME")};
+    XdgHomes homes{Environment("HOME"), Environment("XDG_CONFIG_HOME"), Environment("XDG_CACHE_HOME"),
+                   Environment("XDG_DATA_HOME")};
     if (homes.home.empty())
         homes.home = HomeOfUser();
     return homes;
@@ -83,6 +86,7 @@ AppPaths AppPathsFor(const std::filesystem::path& programDir)
     if (!paths.portable) {
         CreateUserFolder(paths.settingsFile.parent_path());
         CreateUserFolder(paths.scratchDir);
+        CreateUserFolder(paths.historyFile.parent_path());
     }
     return paths;
 }

@@ -6,6 +6,7 @@
 //   installed (db/ is not writable, e.g. /usr/lib/lumiomap/db):
 //       settings  $XDG_CONFIG_HOME/lumiomap/lmp.ini   (default ~/.config/lumiomap/lmp.ini)
 //       scratch   $XDG_CACHE_HOME/lumiomap/            (default ~/.cache/lumiomap/)
+//       history   $XDG_DATA_HOME/lumiomap/history.db   (default ~/.local/share/lumiomap/history.db)
 // The reference database is read from <program>/db/lmp_data.db in both cases.
 #pragma once
 
@@ -20,6 +21,7 @@ struct AppPaths {
     std::filesystem::path databaseFile; // the reference database (read only)
     std::filesystem::path settingsFile; // lmp.ini: [Service] and the window's [Config]
     std::filesystem::path scratchDir;   // folder of each run's scratch file (ScratchFile)
+    std::filesystem::path historyFile;  // the place history kept across runs
 };
 
 // The user's base folders as the environment gives them; empty means unset.
@@ -27,6 +29,7 @@ struct XdgHomes {
     std::string home;       // HOME
     std::string configHome; // XDG_CONFIG_HOME
     std::string cacheHome;  // XDG_CACHE_HOME
+    std::string dataHome;   // XDG_DATA_HOME
 };
 
 // The paths of the program in `programDir` (the executable's folder): portable when

@@ -82,8 +82,10 @@ void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCo
         row[kColPostalCode] = LookupPostalCode(row[kColAddress]);
     row[kColPageUrl] = PlacePageUrl(deps_.origins.web, gid);
     // Written also after a stop request, with what was gathered so far.
-    if (WriteRow(row))
+    if (WriteRow(row)) {
         CountUnconvertible(unconvertible);
+        history_.NoteRow(PlaceIdOfPageUrl(row[kColPageUrl]), row);
+    }
     if (job_.uniqueRows)
         placesInFile_.insert(PlaceIdOfPageUrl(row[kColPageUrl]));
 }

@@ -49,6 +49,11 @@ struct HarvestJob {
     AreaSelection area;
     // One row per place (Option2): a listing whose place already has a row is passed over.
     bool uniqueRows = false;
+    // New places only (Option3): a listing whose place an earlier run of the history
+    // holds is passed over.
+    bool newOnly = false;
+    // The place history the run reads and records in; empty: none (History off).
+    std::filesystem::path historyFile;
     // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).
     int shardNumber = 1;
     int shardCount = 1;

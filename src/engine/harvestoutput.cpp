@@ -62,15 +62,23 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
 {
     ++outcome_.account.pairsDone;
     // The file goes to the disk before the journal names its length.
-    if (!journal_.Active() || !output_.SyncToDisk())
-        return;
-    JournalPairRecord record;
-    record.pairIndex = pairIndex;
-    record.csvBytes = output_.Bytes();
-    record.rows = output_.Rows();
-    record.csvChecksum = output_.Checksum();
-    record.unanswered = pairUnanswered_;
-    journal_.Append(record);
+    const bool onDisk = output_.SyncToDisk();
+    // A part's identity names the places listed so far before the journal moves on, so
+    // that a continued part never misses those of a pair the journal counts as ended.
+    if (onDisk && !partFingerprint_.empty())
+        RecordPartIdentity(false);
+    if (journal_.Active() && onDisk) {
+        JournalPairRecord record;
+        record.pairIndex = pairIndex;
+        record.csvBytes = output_.Bytes();
+        record.rows = output_.Rows();
+        record.csvChecksum = output_.Checksum();
+        record.unanswered = pairUnanswered_;
+        journal_.Append(record);
+    }
+    // The history records the pair beside its journal record.
+    if (history_.Active())
+        history_.PairEnded(deps_.today());
 }
 
 void HarvestRun::CloseOutput()

@@ -98,8 +98,11 @@ RunOutcome HarvestRun::RunJob()
             output_.SyncToDisk();
             journalBegun_ = journal_.Begin(job_, areaLines_, done);
             account.journalUnavailable = !journalBegun_;
+            history_.Start(job_, areaLines_, account.history);
             if (job_.shardCount > 1) {
                 partFingerprint_ = JobFingerprint(job_, areaLines_);
+                if (job_.resume)
+                    TakeUpListedPlaces();
                 RecordPartIdentity(false);
             }
             window_.InitProgress(maximum);
@@ -129,8 +132,38 @@ void HarvestRun::RecordPartIdentity(bool complete)
     identity.complete = complete && !writeFailed_;
     identity.csvBytes = output_.Bytes();
     identity.csvChecksum = output_.Checksum();
+    identity.selectionKey = SelectionKey(job_, areaLines_);
+    identity.newOnly = job_.newOnly;
+    identity.listedPlaces = partListed_;
     // Without it a merge refuses the part, which is the safe side.
     WritePartIdentity(job_.outputPath, identity);
+}
+
+void HarvestRun::TakeUpListedPlaces()
+{
+    try {
+        const PartIdentity earlier = ReadPartIdentity(job_.outputPath);
+        if (earlier.fingerprint != partFingerprint_)
+            return;
+        // Places of a pair that did not end are listed again when it is walked again.
+        for (const std::string& place : earlier.listedPlaces)
+            NoteListedByPart(place);
+    } catch (const PartIdentityError&) {
+        // No earlier identity to take up: the places of the pairs walked again are listed again.
+    }
+}
+
+void HarvestRun::NoteListed(const std::string& placeId)
+{
+    history_.NoteListed(placeId);
+    if (job_.shardCount > 1)
+        NoteListedByPart(placeId);
+}
+
+void HarvestRun::NoteListedByPart(const std::string& placeId)
+{
+    if (!placeId.empty() && partListedSet_.insert(placeId).second)
+        partListed_.push_back(placeId);
 }
 
 bool HarvestRun::CheckScratchFile()
@@ -154,6 +187,8 @@ void HarvestRun::FinishAccount(bool walkedAll)
     account.complete = walkedAll && outcome_.failure == RunFailure::None && !outcome_.stopped;
     if (!partFingerprint_.empty())
         RecordPartIdentity(account.complete);
+    // Before the journal goes: a run killed in between is continued and ends again.
+    history_.Finish(account.complete, job_.outputPath);
     if (account.complete)
         journal_.Remove();
     // Only a journal this run began describes its file; a run refused before that (the

@@ -13,6 +13,7 @@
 #include "placerow.h"
 #include "placesearch.h"
 #include "requesttally.h"
+#include "runhistory.h"
 #include "runjournal.h"
 #include "unconvertible.h"
 
@@ -71,8 +72,14 @@ private:
     // A pair has ended whole: the file goes to disk, then the journal names its length.
     void RecordPairEnded(std::size_t pairIndex);
 
-    // A part of a split run says beside its file who it is and whether it is complete.
+    // A part of a split run says beside its file who it is, whether it is complete and the
+    // places it has listed.
     void RecordPartIdentity(bool complete);
+    // A continued part takes up the places its earlier run listed.
+    void TakeUpListedPlaces();
+    // A listing with a place id: for the history and, of a part, for its identity.
+    void NoteListed(const std::string& placeId);
+    void NoteListedByPart(const std::string& placeId);
     // The scratch file can be made: checked before the first request.
     bool CheckScratchFile();
     void WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix);
@@ -108,6 +115,7 @@ private:
     void CollectPlacesInFile();
 
     JournalWriter journal_;
+    RunHistory history_;
     OutagePolicy outage_;
     bool outageStopped_ = false;
     long secondsPaused_ = 0;
@@ -115,6 +123,8 @@ private:
     bool journalBegun_ = false;
     // The job's fingerprint, for a part of a split run that got its file.
     std::string partFingerprint_;
+    std::vector<std::string> partListed_;
+    std::unordered_set<std::string> partListedSet_;
     bool lastFetchAnswered_ = false;
     RequestTally pairUnanswered_;
     int namelessPagesInARow_ = 0;

@@ -27,13 +27,14 @@ bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
 {
     int paypay = 0;
     int unique = 0;
-    if (f.size() != 9 || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique)
-        || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
+    if ((f.size() != 9 && !(f.size() == 10 && f[9] == "1")) || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex)
+        || !ToNumber(f[3], unique) || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
         || !ToNumber(f[6], job.area.prefectureIndex) || !FromHex(f[7], job.area.prefectureName)
         || !FromHex(f[8], job.categoryIndexList))
         return false;
     job.payPayOnly = paypay != 0;
     job.uniqueRows = unique != 0;
+    job.newOnly = f.size() == 10;
     return true;
 }
 

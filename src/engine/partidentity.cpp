@@ -16,9 +16,10 @@ namespace lumio {
 namespace {
 
 constexpr std::string_view kMagic = "lumiomap-part";
-constexpr int kFormat = 1;
-// An identity is a few short lines; anything longer is not one.
-constexpr std::size_t kMostBytes = 4096;
+constexpr int kFormat = 2;
+// An identity is a few short lines and a line a place listed; anything longer is not one.
+constexpr std::size_t kMostBytes = 64u << 20;
+constexpr std::size_t kMostPlaceIdBytes = 256;
 constexpr std::size_t kMostFingerprintDigits = 128;
 
 std::string Hex16(std::uint64_t value)
@@ -34,13 +35,6 @@ std::uint64_t Checksum(std::string_view text)
     ByteChecksum sum;
     sum.Add(text);
     return sum.Value();
-}
-
-// One field of the fingerprint's text: its name, its length and its bytes, so that no two
-// jobs give the same text.
-void Put(std::string& text, std::string_view name, std::string_view value)
-{
-    text.append(name).append(" ").append(std::to_string(value.size())).append(":").append(value).append("\n");
 }
 
 std::string Line(const std::string& payload)
@@ -93,39 +87,52 @@ void Expect(const std::vector<std::string_view>& fields, std::string_view key, s
         Damaged("形式が違います");
 }
 
+// The place ids, hexadecimal so that any id is one word: "places <n>", then "place <id>" each.
+std::string PlacesText(const std::vector<std::string>& places)
+{
+    std::string text = Line("places " + std::to_string(places.size()));
+    for (const std::string& place : places) {
+        std::string hex;
+        for (unsigned char c : place)
+            hex.append(1, "0123456789abcdef"[c >> 4]).append(1, "0123456789abcdef"[c & 15]);
+        text += Line("place " + hex);
+    }
+    return text;
+}
+
+std::vector<std::string> ParsePlaces(std::string_view& text)
+{
+    auto fields = NextFields(text);
+    Expect(fields, "places", 2);
+    std::size_t count = 0;
+    // Every place takes a line of at least 24 bytes: a count beyond that is a lie.
+    if (!ToNumber(fields[1], count) || count > text.size() / 24)
+        Damaged("形式が違います");
+    std::vector<std::string> places;
+    places.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        fields = NextFields(text);
+        Expect(fields, "place", 2);
+        const std::string_view hex = fields[1];
+        if (!IsLowerHex(hex) || hex.size() % 2 != 0 || hex.size() > 2 * kMostPlaceIdBytes)
+            Damaged("形式が違います");
+        std::string place;
+        for (std::size_t at = 0; at < hex.size(); at += 2) {
+            unsigned value = 0;
+            ToNumber(hex.substr(at, 2), value, 16);
+            place += static_cast<char>(value);
+        }
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
 std::string PathText(const std::filesystem::path& path)
 {
     return path.string();
 }
 
 } // namespace
-
-std::string JobFingerprint(const HarvestJob& job, const std::vector<std::string>& areaLines)
-{
-    // Every input of the walk and the rows it writes; never the part, the output file or
-    // where a continued run took up.
-    std::string text;
-    Put(text, "fingerprint", "1");
-    Put(text, "version", ProgramVersion());
-    Put(text, "paypay", job.payPayOnly ? "1" : "0");
-    Put(text, "sort", std::to_string(job.sortIndex));
-    Put(text, "unique", job.uniqueRows ? "1" : "0");
-    Put(text, "combo", std::to_string(job.area.prefectureIndex));
-    Put(text, "prefecture", job.area.prefectureName);
-    Put(text, "ticked", std::to_string(job.area.ticked.size()));
-    for (const AreaEntry& entry : job.area.ticked) {
-        Put(text, "position", std::to_string(entry.position));
-        Put(text, "text", entry.text);
-    }
-    Put(text, "items", job.categoryIndexList);
-    Put(text, "nodes", std::to_string(job.nodeTexts.size()));
-    for (const std::string& node : job.nodeTexts)
-        Put(text, "node", node);
-    Put(text, "areas", std::to_string(areaLines.size()));
-    for (const std::string& line : areaLines)
-        Put(text, "area", line);
-    return Hex16(Checksum(text));
-}
 
 std::filesystem::path PartIdentityPathFor(const std::filesystem::path& csv)
 {
@@ -139,7 +146,9 @@ std::string PartIdentityText(const PartIdentity& identity)
     return Line(std::string(kMagic) + " " + std::to_string(kFormat))
          + Line("part " + std::to_string(identity.number) + " " + std::to_string(identity.count))
          + Line("job " + identity.fingerprint) + Line(std::string("complete ") + (identity.complete ? "1" : "0"))
-         + Line("csv " + std::to_string(identity.csvBytes) + " " + Hex16(identity.csvChecksum));
+         + Line("csv " + std::to_string(identity.csvBytes) + " " + Hex16(identity.csvChecksum))
+         + Line(identity.selectionKey.empty() ? "selection" : "selection " + identity.selectionKey)
+         + Line(std::string("new-only ") + (identity.newOnly ? "1" : "0")) + PlacesText(identity.listedPlaces);
 }
 
 PartIdentity ParsePartIdentity(std::string_view text)
@@ -169,6 +178,20 @@ PartIdentity ParsePartIdentity(std::string_view text)
     if (!ToNumber(fields[1], identity.csvBytes) || fields[2].size() != 16 || !IsLowerHex(fields[2])
         || !ToNumber(fields[2], identity.csvChecksum, 16))
         Damaged("形式が違います");
+    fields = NextFields(text);
+    // A part written without a selection key (none to record) has the word alone.
+    if (fields.size() == 1 && fields[0] == "selection")
+        fields.emplace_back();
+    Expect(fields, "selection", 2);
+    if ((!fields[1].empty() && !IsLowerHex(fields[1])) || fields[1].size() > kMostFingerprintDigits)
+        Damaged("形式が違います");
+    identity.selectionKey = std::string(fields[1]);
+    fields = NextFields(text);
+    Expect(fields, "new-only", 2);
+    if (fields[1] != "0" && fields[1] != "1")
+        Damaged("形式が違います");
+    identity.newOnly = fields[1] == "1";
+    identity.listedPlaces = ParsePlaces(text);
     if (!text.empty())
         Damaged("余分な行があります");
     return identity;
@@ -195,16 +218,16 @@ PartIdentity ReadPartIdentity(const std::filesystem::path& csv)
     bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     bool readFailed = false;
     if (regular) {
-        char buffer[kMostBytes + 1];
+        std::vector<char> buffer(1u << 16);
         for (ssize_t got; text.size() <= kMostBytes;) {
-            got = ::read(fd, buffer, sizeof buffer);
+            got = ::read(fd, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
                 readFailed = got < 0;
                 break;
             }
-            text.append(buffer, static_cast<std::size_t>(got));
+            text.append(buffer.data(), static_cast<std::size_t>(got));
         }
     }
     ::close(fd);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "harvestjob.h"
+#include "jobkeys.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,12 @@ struct PartIdentity {
     bool complete = false;         // the part walked all its pairs unstopped
     std::uint64_t csvBytes = 0;    // the part's CSV length when the identity was written
     std::uint64_t csvChecksum = 0; // ByteChecksum of those bytes
+    std::string selectionKey;      // SelectionKey of the whole job
+    bool newOnly = false;          // the job fetched new places only
+    // The place ids the part listed, each once, in the order first listed: a merge records
+    // the parts in the place history as one run.
+    std::vector<std::string> listedPlaces;
 };
-
-// One fingerprint of the job a run walks: its selection, its options and the program
-// version (and the area lines the pairs come from), not which part of it a run is.
-std::string JobFingerprint(const HarvestJob& job, const std::vector<std::string>& areaLines);
 
 // "<csv>.shard"
 std::filesystem::path PartIdentityPathFor(const std::filesystem::path& csv);

@@ -2,6 +2,7 @@
 // window, printed by the runner and written as JSON (its keys are a published interface).
 #pragma once
 
+#include "historyaccount.h"
 #include "requesttally.h"
 
 #include <string>
@@ -36,6 +37,7 @@ struct RunAccount {
     bool complete = false;                             // every pair walked, nothing stopped it
     bool resumable = false;                            // a journal is kept and the run can be continued
     bool journalUnavailable = false;                   // the journal could not be written: no continuing
+    HistoryAccount history;                            // the place history of the run
 };
 
 // How many spots the account keeps.

@@ -32,6 +32,9 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
     jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber
             << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
             << Hex(job.categoryIndexList);
+    // Only a run of new places only says so: every other journal keeps its bytes.
+    if (job.newOnly)
+        jobLine << " 1";
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
         text += Line("tick " + std::to_string(entry.position) + " " + Hex(entry.text));

@@ -5,7 +5,8 @@ namespace lumio {
 
 enum class RunResult {
     NothingFound,       // no row was written
-    RowsWritten,        // at least one row is in the file (a continued run: in the whole file)
+    RowsWritten,        // at least one row is in the file (a continued run: in the whole file), or
+                        // new places only passed over places an earlier run holds
     ServiceUnreachable, // the service never answered, or an outage outlasted its budget
 };
 

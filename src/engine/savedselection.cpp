@@ -64,6 +64,8 @@ SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile)
     selection.areaIndex = ReadProfileInt(settingsFile, kSection, "Area", 0);
     selection.areaTicks = ReadProfileString(settingsFile, kSection, "SelArea", "");
     selection.categoryTicks = ReadProfileString(settingsFile, kSection, "Category", "");
+    selection.newOnly = ReadProfileInt(settingsFile, kSection, "Option3", 0) != 0;
+    selection.recordHistory = ReadProfileInt(settingsFile, kSection, "History", 1) != 0;
     return selection;
 }
 
@@ -75,6 +77,8 @@ void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedS
     WriteProfileString(settingsFile, kSection, "Area", std::to_string(selection.areaIndex));
     WriteProfileString(settingsFile, kSection, "SelArea", selection.areaTicks);
     WriteProfileString(settingsFile, kSection, "Category", selection.categoryTicks);
+    WriteProfileString(settingsFile, kSection, "Option3", selection.newOnly ? "1" : "0");
+    WriteProfileString(settingsFile, kSection, "History", selection.recordHistory ? "1" : "0");
 }
 
 } // namespace lumio

@@ -18,6 +18,8 @@ struct SavedSelection {
     int sortIndex = 0;         // Sort, read by SortOrderOf
     bool payPayOnly = false;   // Option1
     bool uniqueRows = false;   // Option2
+    bool newOnly = false;      // Option3
+    bool recordHistory = true; // History
     int areaIndex = 0;         // Area as stored; see AreaComboIndex
     std::string areaTicks;     // SelArea; empty ticks every entry
     std::string categoryTicks; // Category; empty ticks none
@@ -44,7 +46,7 @@ std::string TickString(const std::vector<bool>& ticks);
 SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile);
 
 // Writes the selection's keys into "[Config]", other sections and keys kept. The order of
-// a new file: Sort, Option1, Option2, Area, SelArea, Category. A refused write throws and
+// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History. A refused write throws and
 // leaves the remaining keys unwritten.
 void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedSelection& selection);
 

@@ -82,9 +82,18 @@ void HarvestRun::SearchPlaces(const std::string& searchParams)
         ShowPlaceStatus();
         if (record.gid.empty())
             continue;
+        const std::string placeId = PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
+        NoteListed(placeId);
         // One row per place: a place the file has a row of is passed over, no request.
-        if (job_.uniqueRows && placesInFile_.contains(PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid)))) {
+        if (job_.uniqueRows && placesInFile_.contains(placeId)) {
             ++outcome_.account.duplicatesPassedOver;
+            continue;
+        }
+        // New places only: a place an earlier run holds is passed over, no request.
+        if (job_.newOnly && history_.KnownEarlier(placeId)) {
+            ++outcome_.account.history.passedOverKnown;
+            // A walk that found only known places has found what it was asked for.
+            result_.store(RunResult::RowsWritten);
             continue;
         }
         FetchPlaceDetail(record.gid, record.row,

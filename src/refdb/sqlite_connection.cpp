@@ -10,9 +10,12 @@
 namespace lumio {
 namespace {
 
+// How long a connection waits for another one's lock before giving up.
+constexpr int kBusyTimeoutMs = 10000;
+
 // A path as the body of a "file:" URI: bytes outside the unreserved set and "/" are
 // percent-encoded, so "?", "#" and "%" in folder names stay part of the path.
-std::string FileUri(const std::filesystem::path& path)
+std::string FileUri(const std::filesystem::path& path, std::string_view query)
 {
     std::string uri = "file:";
     for (const unsigned char byte : std::filesystem::absolute(path).string()) {
@@ -24,9 +27,7 @@ std::string FileUri(const std::filesystem::path& path)
             uri += escaped;
         }
     }
-    // immutable: the shipped file is never changed while the program runs, so SQLite
-    // takes no locks and works from read-only media too.
-    uri += "?immutable=1";
+    uri += query;
     return uri;
 }
 
@@ -57,7 +58,10 @@ SqliteConnection::~SqliteConnection() = default;
 SqliteConnection SqliteConnection::OpenReadOnly(const std::filesystem::path& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(FileUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // immutable: the shipped file is never changed while the program runs, so SQLite
+    // takes no locks and works from read-only media too.
+    const int rc =
+        sqlite3_open_v2(FileUri(path, "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK)
         connection.ThrowLastError(path.string());
@@ -67,6 +71,20 @@ SqliteConnection SqliteConnection::OpenReadOnly(const std::filesystem::path& pat
     } catch (const RefDbError& error) {
         throw RefDbError(path.string() + ": " + error.what());
     }
+    return connection;
+}
+
+SqliteConnection SqliteConnection::OpenReadWrite(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    // NOMUTEX: each connection is used by one thread at a time, by its one owner.
+    const int rc =
+        sqlite3_open_v2(FileUri(path, {}).c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    SqliteConnection connection(db);
+    if (rc != SQLITE_OK)
+        connection.ThrowLastError(path.string());
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return connection;
 }
 
@@ -103,6 +121,16 @@ void SqliteConnection::ThrowLastError(std::string_view context) const
     throw RefDbError(message);
 }
 
+std::int64_t SqliteConnection::Changes() const
+{
+    return sqlite3_changes(db_.get());
+}
+
+std::int64_t SqliteConnection::LastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(db_.get());
+}
+
 void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const
 {
     sqlite3_finalize(statement);
@@ -125,6 +153,23 @@ void SqliteStatement::BindText(int parameter, std::string_view utf8)
 void SqliteStatement::BindNull(int parameter)
 {
     const int rc = sqlite3_bind_null(statement_.get(), parameter);
+    if (rc != SQLITE_OK)
+        ThrowError(rc);
+}
+
+void SqliteStatement::BindInt64(int parameter, std::int64_t value)
+{
+    const int rc = sqlite3_bind_int64(statement_.get(), parameter, value);
+    if (rc != SQLITE_OK)
+        ThrowError(rc);
+}
+
+void SqliteStatement::BindBlob(int parameter, std::string_view bytes)
+{
+    // A null pointer would bind NULL; "" keeps an empty value a zero-length blob.
+    const char* data = bytes.empty() ? "" : bytes.data();
+    const int rc =
+        sqlite3_bind_blob(statement_.get(), parameter, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         ThrowError(rc);
 }
@@ -162,6 +207,25 @@ std::string SqliteStatement::ColumnText(int column) const
         return {};
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
+}
+
+std::int64_t SqliteStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(statement_.get(), column);
+}
+
+std::string SqliteStatement::ColumnBlob(int column) const
+{
+    // The pointer first, then the size, as SQLite asks.
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_.get(), column));
+    if (bytes == nullptr)
+        return {};
+    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
+}
+
+bool SqliteStatement::ColumnIsNull(int column) const
+{
+    return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
 }
 
 void SqliteStatement::ThrowError(int code) const

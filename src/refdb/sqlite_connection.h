@@ -2,6 +2,7 @@
 // Every failure becomes a RefDbError carrying SQLite's own message.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ class SqliteConnection {
 public:
     // Opens an existing file read-only; the file is never written or locked.
     static SqliteConnection OpenReadOnly(const std::filesystem::path& path);
+    // Opens `path` for reading and writing, creating an empty database when it is
+    // missing. Waits up to 10 s for a lock another connection holds before failing, so
+    // several processes can share the file. Nothing is read until the first statement.
+    static SqliteConnection OpenReadWrite(const std::filesystem::path& path);
     // An empty private in-memory database.
     static SqliteConnection OpenInMemory();
 
@@ -29,6 +34,10 @@ public:
     void Execute(const std::string& sql);
     SqliteStatement Prepare(const std::string& sql);
     [[noreturn]] void ThrowLastError(std::string_view context) const;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    std::int64_t Changes() const;
+    // The rowid of the last row inserted through this connection.
+    std::int64_t LastInsertRowId() const;
 
 private:
     struct Closer {
@@ -47,6 +56,9 @@ public:
     // 1-based parameter numbers, as SQLite counts them.
     void BindText(int parameter, std::string_view utf8);
     void BindNull(int parameter);
+    void BindInt64(int parameter, std::int64_t value);
+    // Bytes as they are, also those that are not UTF-8; empty binds a zero-length blob.
+    void BindBlob(int parameter, std::string_view bytes);
     // Advances to the next row; false at the end.
     bool Step();
     // Clears the bindings' effect so the statement can run again with new values.
@@ -55,6 +67,10 @@ public:
     int ColumnIndex(std::string_view name) const;
     // The value of the current row as UTF-8 text; NULL reads as an empty text.
     std::string ColumnText(int column) const;
+    std::int64_t ColumnInt64(int column) const;
+    // The value of the current row as bytes; NULL reads as no bytes.
+    std::string ColumnBlob(int column) const;
+    bool ColumnIsNull(int column) const;
 
 private:
     friend class SqliteConnection;

@@ -31,6 +31,14 @@ public:
         saveDialogs.push_back(request);
         return saveAnswer;
     }
+    bool EditRunOptions(QWidget* /*owner*/, RunOptions& options) override
+    {
+        optionsOffered.push_back(options);
+        if (!optionsAnswer)
+            return false;
+        options = *optionsAnswer;
+        return true;
+    }
     void PlayQuestionSound() override { ++sounds; }
     void FlashUntilActive(QWidget* /*window*/) override { ++flashes; }
     bool OpenWithDesktop(const QString& path) override
@@ -44,9 +52,12 @@ public:
     // Runs while a message box is up, before it is answered.
     std::function<void(const MessageBoxRequest&)> onMessage;
     std::optional<QString> saveAnswer;
+    // The options dialog's answer; none cancels it.
+    std::optional<RunOptions> optionsAnswer;
     std::vector<MessageBoxRequest> messages;
     std::vector<QString> errors;
     std::vector<SaveDialogRequest> saveDialogs;
+    std::vector<RunOptions> optionsOffered;
     std::vector<QString> opened;
     int sounds = 0;
     int flashes = 0;

@@ -44,7 +44,19 @@ TEST_P(DryRunTest, ListsThePairsLeft)
     std::ostringstream err;
     PrintDryRun(job, areaLines, out, err);
     EXPECT_EQ(out.str(), row.out);
-    EXPECT_EQ(err.str(), row.err);
+    // A job of no options: the default order, no filter, no history.
+    EXPECT_EQ(err.str(), std::string(row.err) + "オプション: 並び順 0、履歴なし\n");
+}
+
+TEST(DryRunOptions, NamesEveryOptionInForce)
+{
+    HarvestJob job;
+    job.sortIndex = 2;
+    job.payPayOnly = true;
+    job.uniqueRows = true;
+    job.newOnly = true;
+    job.historyFile = "/data/history.db";
+    EXPECT_EQ(OptionsInForce(job), "並び順 2、PayPay可のみ、重複を除く、新規のみ、履歴 /data/history.db");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,7 +102,7 @@ TEST_P(MergeOrder, WritesThePartsInPartOrder)
     std::vector<std::filesystem::path> given;
     for (int index : GetParam().given)
         given.push_back(three[static_cast<std::size_t>(index)]);
-    const std::size_t rows = MergeParts(given, folder / "all.csv", GetParam().uniqueRows);
+    const std::size_t rows = MergeParts(given, folder / "all.csv", GetParam().uniqueRows).rows;
     EXPECT_EQ(rows, GetParam().uniqueRows ? 2u : 3u);
     EXPECT_EQ(ReadFileBytes(folder / "all.csv"), PartFolder::ThreePartsMerged(GetParam().uniqueRows));
     // Nothing but the output was added: no scratch file is left.

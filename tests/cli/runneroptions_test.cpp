@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ShortAndLongHelp", {"-h", "--help"}, "--help が 2 回"},
         // Two commands: the later one would silently win.
         RefusedCase{"TwoCommands", {"--list-cities", "東京都", "--merge", "all.csv", "p1.csv"}, "1 つだけ"},
-        RefusedCase{"HelpAndAList", {"--list-prefectures", "--help"}, "1 つだけ"}),
+        RefusedCase{"HelpAndAList", {"--list-prefectures", "--help"}, "1 つだけ"},
+        RefusedCase{"NewOnlyAndAllPlaces", {"--new-only", "--all-places", "a.csv"}, "同時に指定できません"},
+        RefusedCase{"HistoryAndNoHistory", {"--no-history", "--history", "h.db", "a.csv"}, "同時に指定できません"},
+        RefusedCase{"HistoryWithoutAName", {"--history=", "a.csv"}, "--history"}),
     [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
 
 TEST(RunnerOptions, ReadsEveryOptionOfARun)

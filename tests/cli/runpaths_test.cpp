@@ -59,7 +59,7 @@ class ReportClashTest : public RunPathsTest, public testing::WithParamInterface<
 TEST_P(ReportClashTest, NamesTheFileItWouldReplace)
 {
     const PathCase& row = GetParam();
-    const std::string clash = ReportClash(Options(row.output, row.report), dir_ / "db" / "lmp.ini");
+    const std::string clash = RunFileClash(Options(row.output, row.report), dir_ / "db" / "lmp.ini", {});
     EXPECT_EQ(clash.empty(), std::string(row.problem).empty()) << clash;
     EXPECT_NE(clash.find(row.problem), std::string::npos) << clash;
 }
@@ -74,6 +74,46 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"TheSettingsThroughALink", "out.csv", "ini-link", "設定ファイルと同じ"}),
     test::CaseName());
 
+// The history and the difference files beside the output are written too.
+struct HistoryCase {
+    const char* name;
+    const char* history;
+    const char* report; // nullptr: no --report
+    const char* problem;
+};
+
+class HistoryClashTest : public RunPathsTest, public testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(HistoryClashTest, NamesTheFileItWouldReplace)
+{
+    const HistoryCase& row = GetParam();
+    const std::string clash = RunFileClash(Options("out.csv", row.report), dir_ / "db" / "lmp.ini", dir_ / row.history);
+    EXPECT_EQ(clash.empty(), std::string(row.problem).empty()) << clash;
+    EXPECT_NE(clash.find(row.problem), std::string::npos) << clash;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HistoryClashTest,
+    testing::Values(HistoryCase{"OwnFile", "history.db", "report.json", ""},
+                    HistoryCase{"TheOutput", "out.csv", nullptr, "履歴ファイルは出力ファイルと同じ"},
+                    HistoryCase{"TheJournal", "out.csv.journal", nullptr, "履歴ファイルは途中経過の記録と同じ"},
+                    HistoryCase{"TheSettings", "ini-link", nullptr, "履歴ファイルは設定ファイルと同じ"},
+                    HistoryCase{"TheReport", "r.json", "r.json", "履歴ファイルは--report のファイルと同じ"},
+                    HistoryCase{"ADifferenceFile", "out_新規.csv", nullptr,
+                                "差分ファイル（out_新規.csv）は履歴ファイルと同じ"},
+                    HistoryCase{"ReportIsADifferenceFile", "history.db", "out_未掲載.csv",
+                                "差分ファイル（out_未掲載.csv）は--report のファイルと同じ"}),
+    test::CaseName());
+
+TEST_F(RunPathsTest, HistoryInAFolderThatCannotTakeItIsRefused)
+{
+    const std::string missing = UnwritableRunPath(Options("new.csv", nullptr), dir_ / "missing" / "history.db");
+    EXPECT_NE(missing.find("履歴ファイルに書き込めません（フォルダ"), std::string::npos) << missing;
+    const std::string folder = UnwritableRunPath(Options("new.csv", nullptr), dir_ / "dir");
+    EXPECT_NE(folder.find("履歴ファイルに書き込めません（フォルダです）"), std::string::npos) << folder;
+    EXPECT_EQ(UnwritableRunPath(Options("new.csv", nullptr), dir_ / "history.db"), "");
+}
+
 class UnwritableRunPathTest : public RunPathsTest, public testing::WithParamInterface<PathCase> {};
 
 TEST_P(UnwritableRunPathTest, NamesTheFileAndWhy)
@@ -82,7 +122,7 @@ TEST_P(UnwritableRunPathTest, NamesTheFileAndWhy)
     if (!row.meaningfulForRoot && geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     const RunnerOptions options = Options(row.output, row.report);
-    const std::string problem = UnwritableRunPath(options);
+    const std::string problem = UnwritableRunPath(options, {});
     EXPECT_EQ(problem.empty(), std::string(row.problem).empty()) << problem;
     EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
     if (!problem.empty()) {

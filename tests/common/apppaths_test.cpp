@@ -30,6 +30,7 @@ struct ChoiceCase {
     bool portable;
     const char* settingsFile;
     const char* scratchDir;
+    const char* historyFile;
 };
 
 class ChooseAppPathsTest : public ::testing::TestWithParam<ChoiceCase> {};
@@ -43,39 +44,52 @@ TEST_P(ChooseAppPathsTest, PicksTheFolders)
     EXPECT_EQ(paths.databaseFile, "/opt/lumio/db/lmp_data.db");
     EXPECT_EQ(paths.settingsFile, row.settingsFile);
     EXPECT_EQ(paths.scratchDir, row.scratchDir);
+    EXPECT_EQ(paths.historyFile, row.historyFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ChooseAppPathsTest,
                          ::testing::Values(ChoiceCase{"WritableDbKeepsEverythingBesideTheProgram",
                                                       true,
-                                                      {"/home/u", "/x/cfg", "/x/cache"},
+                                                      {"/home/u", "/x/cfg", "/x/cache", "/x/data"},
                                                       true,
                                                       "/opt/lumio/db/lmp.ini",
-                                                      "/opt/lumio/db"},
+                                                      "/opt/lumio/db",
+                                                      "/opt/lumio/db/history.db"},
                                            ChoiceCase{"InstalledWithoutXdgUsesHomeDefaults",
                                                       false,
-                                                      {"/home/u", "", ""},
+                                                      {"/home/u", "", "", ""},
                                                       false,
                                                       "/home/u/.config/lumiomap/lmp.ini",
-                                                      "/home/u/.cache/lumiomap"},
+                                                      "/home/u/.cache/lumiomap",
+                                                      "/home/u/.local/share/lumiomap/history.db"},
                                            ChoiceCase{"InstalledFollowsXdgFolders",
                                                       false,
-                                                      {"/home/u", "/x/cfg", "/x/cache"},
+                                                      {"/home/u", "/x/cfg", "/x/cache", "/x/data"},
                                                       false,
                                                       "/x/cfg/lumiomap/lmp.ini",
-                                                      "/x/cache/lumiomap"},
+                                                      "/x/cache/lumiomap",
+                                                      "/x/data/lumiomap/history.db"},
                                            ChoiceCase{"RelativeXdgValuesAreIgnored",
                                                       false,
-                                                      {"/home/u", "cfg", "./cache"},
+                                                      {"/home/u", "cfg", "./cache", "data"},
                                                       false,
                                                       "/home/u/.config/lumiomap/lmp.ini",
-                                                      "/home/u/.cache/lumiomap"},
+                                                      "/home/u/.cache/lumiomap",
+                                                      "/home/u/.local/share/lumiomap/history.db"},
                                            ChoiceCase{"EachXdgValueOnItsOwn",
                                                       false,
-                                                      {"/home/u", "", "/x/cache"},
+                                                      {"/home/u", "", "/x/cache", ""},
                                                       false,
                                                       "/home/u/.config/lumiomap/lmp.ini",
-                                                      "/x/cache/lumiomap"}),
+                                                      "/x/cache/lumiomap",
+                                                      "/home/u/.local/share/lumiomap/history.db"},
+                                           ChoiceCase{"DataHomeOnItsOwn",
+                                                      false,
+                                                      {"/home/u", "", "", "/x/data"},
+                                                      false,
+                                                      "/home/u/.config/lumiomap/lmp.ini",
+                                                      "/home/u/.cache/lumiomap",
+                                                      "/x/data/lumiomap/history.db"}),
                          lumio::test::CaseName());
 
 struct WritableCase {
@@ -145,6 +159,7 @@ protected:
     ScopedEnv homeVar_{"HOME", home_.Path().string()};
     ScopedEnv config_{"XDG_CONFIG_HOME", (home_ / "cfg").string()};
     ScopedEnv cache_{"XDG_CACHE_HOME", (home_ / "cache").string()};
+    ScopedEnv data_{"XDG_DATA_HOME", (home_ / "data").string()};
     // The program keeps nothing there: no folder of its own may appear.
     ScopedEnv state_{"XDG_STATE_HOME", (home_ / "state").string()};
     TempDir program_;
@@ -158,6 +173,8 @@ TEST_F(AppPathsForTest, WritableProgramFolderIsPortableAndMakesNoUserFolder)
     EXPECT_EQ(paths.settingsFile, program_ / "db" / "lmp.ini");
     EXPECT_FALSE(std::filesystem::exists(home_ / "cfg"));
     EXPECT_FALSE(std::filesystem::exists(home_ / "cache"));
+    EXPECT_EQ(paths.historyFile, program_ / "db" / "history.db");
+    EXPECT_FALSE(std::filesystem::exists(home_ / "data"));
 }
 
 TEST_F(AppPathsForTest, ProgramWithoutWritableDbUsesTheUsersOwnFolders)
@@ -167,7 +184,10 @@ TEST_F(AppPathsForTest, ProgramWithoutWritableDbUsesTheUsersOwnFolders)
     EXPECT_FALSE(paths.portable);
     EXPECT_EQ(paths.settingsFile, home_ / "cfg" / "lumiomap" / "lmp.ini");
     EXPECT_EQ(paths.scratchDir, home_ / "cache" / "lumiomap");
-    for (const auto& folder : {paths.settingsFile.parent_path(), paths.scratchDir}) {
+    EXPECT_EQ(paths.historyFile, home_ / "data" / "lumiomap" / "history.db");
+    // The folder only: the history file is made by its first run.
+    EXPECT_FALSE(std::filesystem::exists(paths.historyFile));
+    for (const auto& folder : {paths.settingsFile.parent_path(), paths.scratchDir, paths.historyFile.parent_path()}) {
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all) << folder;
     }

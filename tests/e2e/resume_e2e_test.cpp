@@ -227,11 +227,16 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
                           "resumed",
                           "complete",
                           "resumable",
-                          "journal_unavailable"};
+                          "journal_unavailable",
+                          "history"};
     for (const char* key : keys)
         EXPECT_TRUE(report.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(report.size(), static_cast<qsizetype>(std::size(keys)));
     EXPECT_EQ(report[QStringLiteral("output")].toString().toStdString(), Output().string());
+    // The history's object has its keys, whether the run used a history or not.
+    const QJsonObject history = report[QStringLiteral("history")].toObject();
+    for (const char* key : {"file", "predecessor", "new", "changed", "not_listed", "passed_over_known"})
+        EXPECT_TRUE(history.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(report[QStringLiteral("pairs_done")].toInt(), 2);
     EXPECT_EQ(report[QStringLiteral("rows_written")].toInt(), 4);
     EXPECT_EQ(report[QStringLiteral("requests")].toObject()[QStringLiteral("place_detail")].toInt(), 4);

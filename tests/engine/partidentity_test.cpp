@@ -30,6 +30,9 @@ PartIdentity Sample()
     identity.complete = true;
     identity.csvBytes = 123456789012ull;
     identity.csvChecksum = 0xfedcba9876543210ull;
+    identity.selectionKey = "00112233aabbccdd";
+    identity.newOnly = true;
+    identity.listedPlaces = {"abc-123_XY", std::string("g\xff i\n", 5)};
     return identity;
 }
 
@@ -41,6 +44,9 @@ void ExpectSame(const PartIdentity& read, const PartIdentity& written)
     EXPECT_EQ(read.complete, written.complete);
     EXPECT_EQ(read.csvBytes, written.csvBytes);
     EXPECT_EQ(read.csvChecksum, written.csvChecksum);
+    EXPECT_EQ(read.selectionKey, written.selectionKey);
+    EXPECT_EQ(read.newOnly, written.newOnly);
+    EXPECT_EQ(read.listedPlaces, written.listedPlaces);
 }
 
 struct RoundTripCase {
@@ -70,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"LastOfMany", [](PartIdentity& p) { p.number = 64, p.count = 64; }},
                     RoundTripCase{"LargestNumbers",
                                   [](PartIdentity& p) { p.csvBytes = p.csvChecksum = ~std::uint64_t{0}; }},
-                    RoundTripCase{"ZeroChecksum", [](PartIdentity& p) { p.csvChecksum = 0; }}),
+                    RoundTripCase{"ZeroChecksum", [](PartIdentity& p) { p.csvChecksum = 0; }},
+                    RoundTripCase{"NoPlacesListed", [](PartIdentity& p) { p.listedPlaces.clear(); }},
+                    RoundTripCase{"AllPlaces", [](PartIdentity& p) { p.newOnly = false; }},
+                    RoundTripCase{"NoSelectionKey", [](PartIdentity& p) { p.selectionKey.clear(); }}),
     test::CaseName());
 
 struct DamagedCase {
@@ -134,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
                         return text;
                     }},
+        DamagedCase{"MorePlacesCountedThanListed",
+                    [](std::string text) { return WithLine(text, "places ", "places 3"); }},
+        DamagedCase{"FewerPlacesCountedThanListed",
+                    [](std::string text) { return WithLine(text, "places ", "places 1"); }},
+        DamagedCase{"PlaceOfOddHexDigits", [](std::string text) { return WithLine(text, "place 6", "place 616"); }},
+        DamagedCase{"NewOnlyNeitherZeroNorOne",
+                    [](std::string text) { return WithLine(text, "new-only", "new-only 2"); }},
         DamagedCase{"LineAfterTheEnd", [](std::string text) { return text + text.substr(0, text.find('\n') + 1); }},
         DamagedCase{"CarriageReturns",
                     [](std::string text) {
@@ -141,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                             text.insert(at, "\r");
                         return text;
                     }},
-        DamagedCase{"OtherFormat", [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-part 2"); }},
+        DamagedCase{"EarlierFormat",
+                    [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-part 1"); }},
         DamagedCase{"OtherMagic",
                     [](std::string text) { return WithLine(text, "lumiomap-part", "lumiomap-journal 1"); }},
         DamagedCase{"NumberZero", [](std::string text) { return WithLine(text, "part ", "part 0 3"); }},

@@ -173,15 +173,20 @@ TEST(SavedSelectionFile, WritesANewFileInOrderAndReadsItBack)
     selection.areaIndex = 13;
     selection.areaTicks = TickString({false, true, true});
     selection.categoryTicks = TickString({false, true});
+    selection.newOnly = true;
+    selection.recordHistory = false;
     WriteSavedSelection(dir / "lmp.ini", selection);
     std::string text = test::ReadFileBytes(dir / "lmp.ini");
     std::erase(text, '\r');
-    EXPECT_EQ(text, "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\n");
+    EXPECT_EQ(text,
+              "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\n");
     const SavedSelection again = ReadSavedSelection(dir / "lmp.ini");
     EXPECT_TRUE(again.stored);
     EXPECT_EQ(again.sortIndex, 3);
     EXPECT_TRUE(again.payPayOnly);
     EXPECT_FALSE(again.uniqueRows);
+    EXPECT_TRUE(again.newOnly);
+    EXPECT_FALSE(again.recordHistory);
     EXPECT_EQ(again.areaIndex, 13);
     EXPECT_EQ(again.AreaTicks(4), (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(again.CategoryTicks(3), (std::vector<bool>{false, true, false}));

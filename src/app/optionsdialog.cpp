@@ -1,0 +1,59 @@
+#include "app/optionsdialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lumio {
+
+OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgOptions"));
+    setWindowTitle(QStringLiteral("詳細オプション"));
+    // A window does not take its parent's font by itself; the dialog speaks in the window's.
+    setAttribute(Qt::WA_WindowPropagation);
+    setModal(true);
+
+    chkNewOnly = new QCheckBox(QStringLiteral("新規のみ"), this);
+    chkNewOnly->setObjectName(QStringLiteral("chkNewOnly"));
+    chkNewOnly->setToolTip(QStringLiteral("履歴にある店舗は店舗ページを取得せず、履歴にない店舗だけを書き出します"
+                                          "（変更の比較はしません）。"));
+    chkNewOnly->setChecked(options.newOnly);
+
+    chkHistory = new QCheckBox(QStringLiteral("履歴を記録する"), this);
+    chkHistory->setObjectName(QStringLiteral("chkHistory"));
+    chkHistory->setToolTip(QStringLiteral("取得した店舗を履歴ファイルに記録し、前回の同じ条件の取得と比べた"
+                                          "新規・変更・未掲載の CSV を出力ファイルの横に書きます。"));
+    chkHistory->setChecked(options.recordHistory);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Named here, not by the loaded translation, so that they read the same everywhere.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkNewOnly);
+    layout->addWidget(chkHistory);
+    layout->addSpacing(8);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+RunOptions OptionsDialog::Options() const
+{
+    return {chkNewOnly->isChecked(), chkHistory->isChecked()};
+}
+
+QString RunOptionsCaption(const RunOptions& options)
+{
+    QStringList named;
+    if (options.newOnly)
+        named << QStringLiteral("新規のみ");
+    named << (options.recordHistory ? QStringLiteral("履歴を記録") : QStringLiteral("履歴を記録しない"));
+    return QStringLiteral("オプション: ") + named.join(QStringLiteral("・"));
+}
+
+} // namespace lumio

@@ -1,0 +1,30 @@
+// The 「詳細オプション」 dialog: one tick box per run option, OK and キャンセル.
+#pragma once
+
+#include "app/window_shell.h"
+
+#include <QDialog>
+
+class QCheckBox;
+
+namespace lumio {
+
+class OptionsDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    // Shows `options`; the window's font when `parent` is the window.
+    explicit OptionsDialog(const RunOptions& options, QWidget* parent = nullptr);
+
+    // The options as the tick boxes show them now.
+    RunOptions Options() const;
+
+    // Object names equal these names.
+    QCheckBox* chkNewOnly = nullptr;
+    QCheckBox* chkHistory = nullptr;
+};
+
+// The one line under the window's buttons that names `options`.
+QString RunOptionsCaption(const RunOptions& options);
+
+} // namespace lumio

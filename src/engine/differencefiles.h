@@ -1,0 +1,42 @@
+// The three difference files a completed run writes beside its output, in the output's
+// own format (code page 932, CR LF, every field quoted, formula guard):
+//   <name>_新規.csv    places the history had never seen: the 22 columns;
+//   <name>_変更.csv    places whose values changed: the 22 columns of today, 「変更項目」,
+//                      「前回の取得日」;
+//   <name>_未掲載.csv  places the previous complete run listed and this one did not:
+//                      their last known 22 columns, 「最終確認日」.
+#pragma once
+
+#include "placehistory.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lumio {
+
+struct DifferenceFilePaths {
+    std::filesystem::path added;
+    std::filesystem::path changed;
+    std::filesystem::path notListed;
+};
+
+// The difference files of `output` ("<folder>/<stem>_新規.csv" …).
+DifferenceFilePaths DifferenceFilesOf(const std::filesystem::path& output);
+
+// The lines of each file (header included), as they are written.
+std::string AddedFileText(const std::vector<PlaceRow>& added);
+std::string ChangedFileText(const std::vector<ChangedPlace>& changed);
+std::string NotListedFileText(const std::vector<NotListedPlace>& notListed);
+
+// Writes the files of `differences` beside `output`, each replaced whole; without
+// `withChanged` the changed file is removed instead. Returns the files written, in the
+// order above. Throws HistoryError naming the file that could not be written.
+std::vector<std::filesystem::path> WriteDifferenceFiles(const std::filesystem::path& output,
+                                                        const HistoryDifferences& differences, bool withChanged);
+
+// Removes the difference files of `output` that an earlier run left (a run without a
+// predecessor, so that no stale file stands beside the new output).
+void RemoveDifferenceFiles(const std::filesystem::path& output);
+
+} // namespace lumio

@@ -1,0 +1,113 @@
+// The memory of places across runs: one SQLite file, keyed by place id (the gid of the
+// page URL). The engine is its only writer. For each place it keeps when it was first
+// and last seen, how many runs listed it and the 22 values last written; for each run
+// when it started and ended, its job fingerprint, its selection key, whether it completed
+// and the places it listed (with the row it wrote of each, when it wrote one).
+//
+// Several processes may use one file at once (WAL, busy time-out); one object belongs to
+// one thread at a time. Every function throws HistoryError when the file fails it.
+#pragma once
+
+#include "placerow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumio {
+
+namespace history {
+struct Store; // the open file and its prepared statements
+} // namespace history
+
+// A history that cannot be opened or used; the message (Japanese, UTF-8) says why.
+class HistoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What identifies a run in the history.
+struct HistoryRunKey {
+    std::string fingerprint;  // JobFingerprint of the job
+    std::string selectionKey; // SelectionKey of the job
+    std::string output;       // the output file (UTF-8), to find an interrupted run again
+};
+
+struct HistoryRun {
+    std::int64_t id = 0;
+    std::string startedAt; // "yyyy/mm/dd hh:mm:ss", local time
+    bool complete = false;
+};
+
+// A place the run lists that has a row in its file.
+struct RecordedRow {
+    std::string placeId;
+    PlaceRow row; // code page 932, as the file holds them (formula guard applied)
+};
+
+struct ChangedPlace {
+    PlaceRow row;                     // today's values
+    std::vector<std::size_t> columns; // the changed columns, in header order
+    std::string previousDate;         // "yyyy/mm/dd" of the values compared with
+};
+
+struct NotListedPlace {
+    PlaceRow row;             // the values last written
+    std::string lastSeenDate; // "yyyy/mm/dd"
+};
+
+struct HistoryDifferences {
+    std::vector<PlaceRow> added;           // first listed by this run, in the run's order
+    std::vector<ChangedPlace> changed;     // empty when not computed
+    std::vector<NotListedPlace> notListed; // in the predecessor's order
+};
+
+// The columns that never make a place "changed": the categories belong to the listing,
+// review count and rating move every day.
+bool ColumnComparedForChange(std::size_t column);
+
+class PlaceHistory {
+public:
+    // Opens the history at `file`, creating it (and nothing else) when it is missing.
+    // Throws HistoryError when the file exists but is not a history (damaged, another
+    // kind of file) or cannot be opened.
+    static PlaceHistory Open(const std::filesystem::path& file);
+
+    PlaceHistory(PlaceHistory&&) noexcept;
+    PlaceHistory& operator=(PlaceHistory&&) noexcept;
+    ~PlaceHistory();
+
+    // A new run; `startedAt` "yyyy/mm/dd hh:mm:ss".
+    std::int64_t BeginRun(const HistoryRunKey& key, const std::string& startedAt);
+    // The latest run of `key.output` with `key.fingerprint` that has not completed: the
+    // run a continued run goes on with. None when there is none.
+    std::optional<std::int64_t> UnfinishedRun(const HistoryRunKey& key);
+
+    // True when a run other than `runId` recorded the place first.
+    bool KnownBefore(const std::string& placeId, std::int64_t runId);
+
+    // One pair's listings (every listing with a place id, also those passed over) and
+    // the rows written, as one transaction. A place the run has already recorded keeps
+    // its first row. `date` "yyyy/mm/dd" is the day the places were seen.
+    void RecordPair(std::int64_t runId, const std::vector<std::string>& listed, const std::vector<RecordedRow>& rows,
+                    const std::string& date);
+    // The run has ended; `endedAt` "yyyy/mm/dd hh:mm:ss".
+    void EndRun(std::int64_t runId, bool complete, const std::string& endedAt);
+
+    // The latest complete run other than `runId` with `selectionKey`, started before it.
+    std::optional<HistoryRun> Predecessor(std::int64_t runId, const std::string& selectionKey);
+    // What changed between `predecessorId` and `runId`; `changed` only with `withChanged`.
+    HistoryDifferences Differences(std::int64_t runId, std::int64_t predecessorId, bool withChanged);
+
+private:
+    explicit PlaceHistory(std::unique_ptr<history::Store> store);
+    std::unique_ptr<history::Store> store_;
+};
+
+} // namespace lumio
