@@ -72,11 +72,18 @@ std::vector<std::string_view> NextFields(std::string_view& text)
     if (blank == std::string_view::npos || line.size() - blank - 1 != 16 || !IsLowerHex(line.substr(blank + 1))
         || !ToNumber(line.substr(blank + 1), sum, 16) || sum != Checksum(line.substr(0, blank)))
         Damaged("チェックサムが合いません");
+    // Words are separated by exactly one blank: a text with an empty word is not one this
+    // program wrote.
     std::vector<std::string_view> fields;
-    for (std::string_view rest = line.substr(0, blank); !rest.empty();) {
-        const std::size_t next = rest.find(' ');
-        fields.push_back(rest.substr(0, next));
-        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    const std::string_view payload = line.substr(0, blank);
+    for (std::size_t start = 0;;) {
+        const std::size_t next = payload.find(' ', start);
+        fields.push_back(payload.substr(start, next == std::string_view::npos ? next : next - start));
+        if (fields.back().empty())
+            Damaged("形式が違います");
+        if (next == std::string_view::npos)
+            break;
+        start = next + 1;
     }
     return fields;
 }

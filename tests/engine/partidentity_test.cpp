@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
                         return text;
                     }},
+        DamagedCase{"TwoBlanksBetweenWords", [](std::string text) { return WithLine(text, "complete", "complete  1"); }},
+        DamagedCase{"BlankAtTheEndOfTheWords", [](std::string text) { return WithLine(text, "selection", "selection "); }},
         DamagedCase{"MorePlacesCountedThanListed",
                     [](std::string text) { return WithLine(text, "places ", "places 3"); }},
         DamagedCase{"FewerPlacesCountedThanListed",
