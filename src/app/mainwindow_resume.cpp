@@ -85,8 +85,9 @@ void MainWindow::RestoreSelection(const HarvestJob& job)
 {
     chkOpt1->setChecked(job.payPayOnly);
     chkOpt2->setChecked(job.uniqueRows);
-    // History stays as set now: a continued run records as a new one would.
-    SetRunOptions({job.newOnly, runOptions_.recordHistory});
+    // History stays as set now: a continued run records as a new one would. New-only and
+    // the deeper search are the run's own: its pairs so far were harvested with them.
+    SetRunOptions({job.newOnly, runOptions_.recordHistory, job.deepSearch});
     cmbSort->setCurrentIndex(SortOrderOf(job.sortIndex));
     cmbArea->setCurrentIndex(
         AreaComboIndex(job.area.prefectureIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));

@@ -189,6 +189,7 @@ HarvestJob MainWindow::BuildJob() const
     job.payPayOnly = chkOpt1->isChecked();
     job.uniqueRows = chkOpt2->isChecked();
     job.newOnly = runOptions_.newOnly;
+    job.deepSearch = runOptions_.deepSearch;
     job.historyFile = RunHistoryFile();
     job.sortIndex = cmbSort->currentIndex();
     job.area.prefectureIndex = cmbArea->currentIndex();

@@ -33,7 +33,7 @@ void MainWindow::LoadSettings()
 
     chkOpt1->setChecked(saved.payPayOnly);
     chkOpt2->setChecked(saved.uniqueRows);
-    SetRunOptions({saved.newOnly, saved.recordHistory});
+    SetRunOptions({saved.newOnly, saved.recordHistory, saved.deepSearch});
     cmbSort->setCurrentIndex(saved.sortIndex);
     cmbArea->setCurrentIndex(
         AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
@@ -105,6 +105,7 @@ void MainWindow::SaveSettings()
     selection.uniqueRows = chkOpt2->isChecked();
     selection.newOnly = runOptions_.newOnly;
     selection.recordHistory = runOptions_.recordHistory;
+    selection.deepSearch = runOptions_.deepSearch;
     selection.areaIndex = cmbArea->currentIndex();
     std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)

@@ -27,6 +27,13 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
                                           "新規・変更・未掲載の CSV を出力ファイルの横に書きます。"));
     chkHistory->setChecked(options.recordHistory);
 
+    chkDeep = new QCheckBox(QStringLiteral("上限に達した組は並び順を変えて追加検索"), this);
+    chkDeep->setObjectName(QStringLiteral("chkDeep"));
+    chkDeep->setToolTip(QStringLiteral("検索結果が上限（40 件）に達した組み合わせを、ほかの並び順でもう一度ずつ検索し、"
+                                       "最初の検索になかった店舗を追加します（組み合わせごとに最大 3 回の追加検索）。"
+                                       "上限に達しない組み合わせは変わりません。"));
+    chkDeep->setChecked(options.deepSearch);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     // Named here, not by the loaded translation, so that they read the same everywhere.
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -37,6 +44,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chkNewOnly);
     layout->addWidget(chkHistory);
+    layout->addWidget(chkDeep);
     layout->addSpacing(8);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -44,7 +52,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
 
 RunOptions OptionsDialog::Options() const
 {
-    return {chkNewOnly->isChecked(), chkHistory->isChecked()};
+    return {chkNewOnly->isChecked(), chkHistory->isChecked(), chkDeep->isChecked()};
 }
 
 QString RunOptionsCaption(const RunOptions& options)
@@ -53,6 +61,8 @@ QString RunOptionsCaption(const RunOptions& options)
     if (options.newOnly)
         named << QStringLiteral("新規のみ");
     named << (options.recordHistory ? QStringLiteral("履歴を記録") : QStringLiteral("履歴を記録しない"));
+    if (options.deepSearch)
+        named << QStringLiteral("追加検索");
     return QStringLiteral("オプション: ") + named.join(QStringLiteral("・"));
 }
 

@@ -22,6 +22,7 @@ public:
     // Object names equal these names.
     QCheckBox* chkNewOnly = nullptr;
     QCheckBox* chkHistory = nullptr;
+    QCheckBox* chkDeep = nullptr;
 };
 
 // The one line under the window's buttons that names `options`.

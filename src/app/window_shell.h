@@ -32,6 +32,7 @@ struct MessageBoxRequest {
 struct RunOptions {
     bool newOnly = false;      // 新規のみ
     bool recordHistory = true; // 履歴を記録する
+    bool deepSearch = false;   // 上限に達した組は並び順を変えて追加検索
 };
 
 struct SaveDialogRequest {

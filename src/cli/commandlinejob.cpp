@@ -130,6 +130,8 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
         job.uniqueRows = true;
     if (options.newOnly)
         job.newOnly = *options.newOnly;
+    if (options.deepSearch)
+        job.deepSearch = *options.deepSearch;
     job.shardNumber = options.shardNumber;
     job.shardCount = options.shardCount;
 }

@@ -16,6 +16,8 @@ std::string OptionsInForce(const HarvestJob& job)
         text += "、重複を除く";
     if (job.newOnly)
         text += "、新規のみ";
+    if (job.deepSearch)
+        text += "、上限で追加検索";
     text += job.historyFile.empty() ? "、履歴なし" : "、履歴 " + job.historyFile.string();
     return text;
 }

@@ -124,8 +124,11 @@ MergeResult MergeParts(const std::vector<std::filesystem::path>& parts, const st
     created.Keep();
     MergeResult result;
     result.rows = rows;
-    for (const PartSource& source : sources)
+    for (const PartSource& source : sources) {
         result.listedKnownPlaces |= source.identity.newOnly && !source.identity.listedPlaces.empty();
+        for (const CoveredPair& pair : source.identity.coverage)
+            result.coverage.Add(pair);
+    }
     // Still under the output's lock: no run starts on the file before it is recorded.
     result.history = RecordMergedRun(historyFile, sources, output, LocalDateYyyymmdd());
     return result;

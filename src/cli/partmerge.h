@@ -39,7 +39,8 @@ struct MergeResult {
     // Parts of new places only that listed places: a merge of only known places found
     // what it was asked for, as a run of them does.
     bool listedKnownPlaces = false;
-    HistoryAccount history; // the place history's part
+    CoverageAccount coverage; // of every pair of the parts, in part order
+    HistoryAccount history;   // the place history's part
 };
 MergeResult MergeParts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output,
                        bool uniqueRows, const std::filesystem::path& historyFile = {});

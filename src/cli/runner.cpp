@@ -154,7 +154,8 @@ int Merge(const RunnerOptions& options, const ProgramFiles& files, std::ostream&
     const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
     try {
         const MergeResult merged = MergeParts(options.mergeParts, options.outputFile, options.uniqueRows, historyFile);
-        err << "書き込んだ行数: " << merged.rows << '\n' << HistoryAccountText(merged.history);
+        err << "書き込んだ行数: " << merged.rows << '\n'
+            << CoverageAccountText(merged.coverage) << HistoryAccountText(merged.history);
         return merged.rows > 0 || merged.listedKnownPlaces ? kExitRowsWritten : kExitNothingFound;
     } catch (const PartRefused& error) {
         err << "つなげられません: " << error.what() << '\n';

@@ -33,6 +33,13 @@ void SetNewOnly(RunnerOptions& options, bool newOnly)
     options.newOnly = newOnly;
 }
 
+void SetDeep(RunnerOptions& options, bool deep)
+{
+    if (options.deepSearch)
+        Refuse("--deep と --no-deep は同時に指定できません。");
+    options.deepSearch = deep;
+}
+
 ApplyFn Command(RunnerCommand command)
 {
     return [command](RunnerOptions& options, const std::string&) { SetCommand(options, command); };
@@ -57,6 +64,10 @@ const std::vector<OptionEntry>& OptionEntries()
          [](RunnerOptions& o, const std::string&) { SetNewOnly(o, true); }},
         {{"--all-places", "", "履歴にある店舗も取得する（--new-only の逆）"},
          [](RunnerOptions& o, const std::string&) { SetNewOnly(o, false); }},
+        {{"--deep", "", "上限（40 件）に達した組み合わせをほかの並び順でも検索する（保存された Option4 より優先）"},
+         [](RunnerOptions& o, const std::string&) { SetDeep(o, true); }},
+        {{"--no-deep", "", "上限に達した組み合わせを追加検索しない（--deep の逆）"},
+         [](RunnerOptions& o, const std::string&) { SetDeep(o, false); }},
         {{"--history", "FILE", "店舗の履歴を既定の履歴ファイルの代わりに FILE に記録する"},
          [](RunnerOptions& o, const std::string& v) {
              if (o.noHistory || v.empty())

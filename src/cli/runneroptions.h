@@ -45,6 +45,7 @@ struct RunnerOptions {
     std::optional<bool> newOnly;                      // --new-only (true) or --all-places (false)
     std::optional<std::filesystem::path> historyFile; // --history FILE
     bool noHistory = false;                           // --no-history
+    std::optional<bool> deepSearch;                   // --deep (true) or --no-deep (false)
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini
     bool resume = false;                               // --resume

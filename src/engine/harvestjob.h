@@ -52,6 +52,9 @@ struct HarvestJob {
     // New places only (Option3): a listing whose place an earlier run of the history
     // holds is passed over.
     bool newOnly = false;
+    // Deeper search (Option4): a pair whose reply reached the cap is searched again in each
+    // of the other orders.
+    bool deepSearch = false;
     // The place history the run reads and records in; empty: none (History off).
     std::filesystem::path historyFile;
     // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).

@@ -74,6 +74,7 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
         record.rows = output_.Rows();
         record.csvChecksum = output_.Checksum();
         record.unanswered = pairUnanswered_;
+        record.coverage = pairCoverage_;
         journal_.Append(record);
     }
     // The history records the pair beside its journal record.

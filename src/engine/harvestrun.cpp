@@ -45,11 +45,12 @@ void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t fi
         const std::string params = SearchParameterText(pair.cityText, pair.categoryText, suffix);
         pairCaption_ = pair.cityText + " - " + pair.categoryText;
         pairUnanswered_ = {};
+        pairCoverage_ = {};
         window_.StepProgress();
-        SearchPlaces(params);
-        ++searchesDone_;
+        SearchPlaces(pair, params);
         if (ShouldEnd())
             return;
+        outcome_.account.coverage.Add(pair.cityText, pair.categoryText, pairCoverage_);
         RecordPairEnded(index);
     }
 }
@@ -94,6 +95,12 @@ RunOutcome HarvestRun::RunJob()
             const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
             account.pairsTotal = static_cast<int>(part.size());
             account.pairsDone = static_cast<int>(std::min(first, part.size()));
+            // The pairs the interrupted run ended report their coverage as they did then.
+            for (const JournalPairRecord& record : done) {
+                if (record.pairIndex < part.size())
+                    account.coverage.Add(part[record.pairIndex].cityText, part[record.pairIndex].categoryText,
+                                         record.coverage);
+            }
             // The header goes to disk before the journal that counts on it.
             output_.SyncToDisk();
             journalBegun_ = journal_.Begin(job_, areaLines_, done);
@@ -135,6 +142,7 @@ void HarvestRun::RecordPartIdentity(bool complete)
     identity.selectionKey = SelectionKey(job_, areaLines_);
     identity.newOnly = job_.newOnly;
     identity.listedPlaces = partListed_;
+    identity.coverage = outcome_.account.coverage.pairs;
     // Without it a merge refuses the part, which is the safe side.
     WritePartIdentity(job_.outputPath, identity);
 }

@@ -41,8 +41,18 @@ public:
     RunOutcome RunJob();
 
 private:
-    // Search step: one request, then the detail step for every place of the reply.
-    void SearchPlaces(const std::string& searchParams);
+    // Search step: one request, then the detail step for every place of the reply, and
+    // the deeper search when it is on and the reply reached the cap.
+    void SearchPlaces(const HarvestPair& pair, const std::string& searchParams);
+    // One search request (the home page first when due) and its reply; false when the
+    // run must end before it.
+    bool Search(const std::string& searchParams, SearchReply& reply, std::vector<ColumnCounts>& unconvertible);
+    // Every listing of `reply` in reply order; `onlyUnlisted` passes over the places the
+    // pair has listed already (a deeper search's reply).
+    void ProcessListings(const SearchReply& reply, const std::vector<ColumnCounts>& unconvertible,
+                         std::unordered_set<std::string>& listedInPair, bool onlyUnlisted);
+    // The pair again in each of the other orders.
+    void SearchDeeper(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
     std::string FetchAppId();
     // Detail step: completes `row` for place `gid` and writes it.
     // `unconvertible`: characters of the listing's columns that code page 932 could not hold.
@@ -127,6 +137,7 @@ private:
     std::unordered_set<std::string> partListedSet_;
     bool lastFetchAnswered_ = false;
     RequestTally pairUnanswered_;
+    PairCoverage pairCoverage_;
     int namelessPagesInARow_ = 0;
     std::chrono::steady_clock::time_point started_;
     RunOutcome outcome_;

@@ -68,6 +68,8 @@ std::string JobFingerprint(const HarvestJob& job, const std::vector<std::string>
     // Only a run of new places only says so, so that every other fingerprint stays.
     if (job.newOnly)
         Put(text, "new-only", "1");
+    if (job.deepSearch)
+        Put(text, "deep", "1");
     return HexChecksum(text);
 }
 

@@ -45,6 +45,7 @@ HarvestJob JobFromSavedSelection(const SavedSelection& selection, RefDatabase& d
     job.sortIndex = selection.sortIndex;
     job.uniqueRows = selection.uniqueRows;
     job.newOnly = selection.newOnly;
+    job.deepSearch = selection.deepSearch;
     job.area = SavedAreaSelection(selection, database);
     if (job.area.ticked.empty())
         throw JobSourceError("取得する地域が選択されていません（lmp.ini の Area と SelArea）。");

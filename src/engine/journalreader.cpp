@@ -27,23 +27,30 @@ bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
 {
     int paypay = 0;
     int unique = 0;
-    if ((f.size() != 9 && !(f.size() == 10 && f[9] == "1")) || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex)
-        || !ToNumber(f[3], unique) || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
-        || !ToNumber(f[6], job.area.prefectureIndex) || !FromHex(f[7], job.area.prefectureName)
-        || !FromHex(f[8], job.categoryIndexList))
+    if ((f.size() != 9 && !(f.size() == 10 && (f[9] == "1" || f[9] == "2" || f[9] == "3"))) || !ToNumber(f[1], paypay)
+        || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique) || !ToNumber(f[4], job.shardNumber)
+        || !ToNumber(f[5], job.shardCount) || !ToNumber(f[6], job.area.prefectureIndex)
+        || !FromHex(f[7], job.area.prefectureName) || !FromHex(f[8], job.categoryIndexList))
         return false;
     job.payPayOnly = paypay != 0;
     job.uniqueRows = unique != 0;
-    job.newOnly = f.size() == 10;
+    job.newOnly = f.size() == 10 && f[9] != "2";
+    job.deepSearch = f.size() == 10 && f[9] != "1";
     return true;
 }
 
 bool ParseRecord(const std::vector<std::string>& f, JournalPairRecord& record)
 {
-    if (f.size() != 9 || f[0] != "pair" || !ToNumber(f[1], record.pairIndex) || !ToNumber(f[2], record.csvBytes)
-        || !ToNumber(f[3], record.rows) || !ToNumber(f[4], record.unanswered.homePage)
-        || !ToNumber(f[5], record.unanswered.search) || !ToNumber(f[6], record.unanswered.placeDetail)
-        || !ToNumber(f[7], record.unanswered.postalCode))
+    int capped = 0;
+    if (f.size() != 13 || f[0] != "pair" || !ToNumber(f[9], record.coverage.listings)
+        || !ToNumber(f[10], record.coverage.extraSearches) || !ToNumber(f[11], record.coverage.extraListings)
+        || !ToNumber(f[12], capped) || record.coverage.listings < 0 || record.coverage.extraSearches < 0
+        || record.coverage.extraListings < 0 || (capped != 0 && capped != 1))
+        return false;
+    record.coverage.cappedInEveryOrder = capped == 1;
+    if (!ToNumber(f[1], record.pairIndex) || !ToNumber(f[2], record.csvBytes) || !ToNumber(f[3], record.rows)
+        || !ToNumber(f[4], record.unanswered.homePage) || !ToNumber(f[5], record.unanswered.search)
+        || !ToNumber(f[6], record.unanswered.placeDetail) || !ToNumber(f[7], record.unanswered.postalCode))
         return false;
     const auto [end, error] = std::from_chars(f[8].data(), f[8].data() + f[8].size(), record.csvChecksum, 16);
     return error == std::errc{} && end == f[8].data() + f[8].size();

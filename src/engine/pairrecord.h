@@ -1,6 +1,7 @@
 // What the journal keeps of one pair that has ended.
 #pragma once
 
+#include "paircoverage.h"
 #include "requesttally.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@ struct JournalPairRecord {
     int rows = 0;                  // data rows of the file at that point
     std::uint64_t csvChecksum = 0; // ByteChecksum of the file's first csvBytes bytes
     RequestTally unanswered;       // requests of the pair that got no answer in the end
+    PairCoverage coverage;         // what its search listed, and the deeper search added
 };
 
 } // namespace lumio

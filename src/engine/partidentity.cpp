@@ -1,7 +1,7 @@
 #include "partidentity.h"
 
 #include "common/atomicfile.h"
-#include "common/bytechecksum.h"
+#include "partidentity_p.h"
 #include "runjournal.h"
 
 #include <fcntl.h>
@@ -15,124 +15,13 @@
 namespace lumio {
 namespace {
 
+using namespace part_text;
+
 constexpr std::string_view kMagic = "lumiomap-part";
 constexpr int kFormat = 2;
 // An identity is a few short lines and a line a place listed; anything longer is not one.
 constexpr std::size_t kMostBytes = 64u << 20;
-constexpr std::size_t kMostPlaceIdBytes = 256;
 constexpr std::size_t kMostFingerprintDigits = 128;
-
-std::string Hex16(std::uint64_t value)
-{
-    char digits[16];
-    for (int at = 15; at >= 0; --at, value >>= 4)
-        digits[at] = "0123456789abcdef"[value & 15];
-    return std::string(digits, 16);
-}
-
-std::uint64_t Checksum(std::string_view text)
-{
-    ByteChecksum sum;
-    sum.Add(text);
-    return sum.Value();
-}
-
-std::string Line(const std::string& payload)
-{
-    return payload + " " + Hex16(Checksum(payload)) + "\n";
-}
-
-[[noreturn]] void Damaged(const char* why)
-{
-    throw PartIdentityError(why);
-}
-
-bool IsLowerHex(std::string_view text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-template <typename Number>
-bool ToNumber(std::string_view text, Number& value, int base = 10)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return !text.empty() && error == std::errc{} && end == text.data() + text.size();
-}
-
-// The blank-separated fields of the next line of `text`, whose checksum must hold.
-std::vector<std::string_view> NextFields(std::string_view& text)
-{
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos)
-        Damaged("途中で切れています");
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    const std::size_t blank = line.rfind(' ');
-    std::uint64_t sum = 0;
-    if (blank == std::string_view::npos || line.size() - blank - 1 != 16 || !IsLowerHex(line.substr(blank + 1))
-        || !ToNumber(line.substr(blank + 1), sum, 16) || sum != Checksum(line.substr(0, blank)))
-        Damaged("チェックサムが合いません");
-    // Words are separated by exactly one blank: a text with an empty word is not one this
-    // program wrote.
-    std::vector<std::string_view> fields;
-    const std::string_view payload = line.substr(0, blank);
-    for (std::size_t start = 0;;) {
-        const std::size_t next = payload.find(' ', start);
-        fields.push_back(payload.substr(start, next == std::string_view::npos ? next : next - start));
-        if (fields.back().empty())
-            Damaged("形式が違います");
-        if (next == std::string_view::npos)
-            break;
-        start = next + 1;
-    }
-    return fields;
-}
-
-void Expect(const std::vector<std::string_view>& fields, std::string_view key, std::size_t count)
-{
-    if (fields.size() != count || fields[0] != key)
-        Damaged("形式が違います");
-}
-
-// The place ids, hexadecimal so that any id is one word: "places <n>", then "place <id>" each.
-std::string PlacesText(const std::vector<std::string>& places)
-{
-    std::string text = Line("places " + std::to_string(places.size()));
-    for (const std::string& place : places) {
-        std::string hex;
-        for (unsigned char c : place)
-            hex.append(1, "0123456789abcdef"[c >> 4]).append(1, "0123456789abcdef"[c & 15]);
-        text += Line("place " + hex);
-    }
-    return text;
-}
-
-std::vector<std::string> ParsePlaces(std::string_view& text)
-{
-    auto fields = NextFields(text);
-    Expect(fields, "places", 2);
-    std::size_t count = 0;
-    // Every place takes a line of at least 24 bytes: a count beyond that is a lie.
-    if (!ToNumber(fields[1], count) || count > text.size() / 24)
-        Damaged("形式が違います");
-    std::vector<std::string> places;
-    places.reserve(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        fields = NextFields(text);
-        Expect(fields, "place", 2);
-        const std::string_view hex = fields[1];
-        if (!IsLowerHex(hex) || hex.size() % 2 != 0 || hex.size() > 2 * kMostPlaceIdBytes)
-            Damaged("形式が違います");
-        std::string place;
-        for (std::size_t at = 0; at < hex.size(); at += 2) {
-            unsigned value = 0;
-            ToNumber(hex.substr(at, 2), value, 16);
-            place += static_cast<char>(value);
-        }
-        places.push_back(std::move(place));
-    }
-    return places;
-}
 
 std::string PathText(const std::filesystem::path& path)
 {
@@ -155,7 +44,8 @@ std::string PartIdentityText(const PartIdentity& identity)
          + Line("job " + identity.fingerprint) + Line(std::string("complete ") + (identity.complete ? "1" : "0"))
          + Line("csv " + std::to_string(identity.csvBytes) + " " + Hex16(identity.csvChecksum))
          + Line(identity.selectionKey.empty() ? "selection" : "selection " + identity.selectionKey)
-         + Line(std::string("new-only ") + (identity.newOnly ? "1" : "0")) + PlacesText(identity.listedPlaces);
+         + Line(std::string("new-only ") + (identity.newOnly ? "1" : "0")) + PlacesText(identity.listedPlaces)
+         + CoverageText(identity.coverage);
 }
 
 PartIdentity ParsePartIdentity(std::string_view text)
@@ -199,6 +89,7 @@ PartIdentity ParsePartIdentity(std::string_view text)
         Damaged("形式が違います");
     identity.newOnly = fields[1] == "1";
     identity.listedPlaces = ParsePlaces(text);
+    identity.coverage = ParseCoverage(text);
     if (!text.empty())
         Damaged("余分な行があります");
     return identity;

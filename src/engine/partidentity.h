@@ -3,6 +3,7 @@
 // file its run wrote.
 #pragma once
 
+#include "coverageaccount.h"
 #include "harvestjob.h"
 #include "jobkeys.h"
 
@@ -28,6 +29,8 @@ struct PartIdentity {
     // The place ids the part listed, each once, in the order first listed: a merge records
     // the parts in the place history as one run.
     std::vector<std::string> listedPlaces;
+    // The coverage of each pair the part has ended, in walk order.
+    std::vector<CoveredPair> coverage;
 };
 
 // "<csv>.shard"

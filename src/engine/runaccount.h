@@ -2,6 +2,7 @@
 // window, printed by the runner and written as JSON (its keys are a published interface).
 #pragma once
 
+#include "coverageaccount.h"
 #include "historyaccount.h"
 #include "requesttally.h"
 
@@ -38,6 +39,7 @@ struct RunAccount {
     bool resumable = false;                            // a journal is kept and the run can be continued
     bool journalUnavailable = false;                   // the journal could not be written: no continuing
     HistoryAccount history;                            // the place history of the run
+    CoverageAccount coverage;                          // listings of each pair ended, and the deeper search
 };
 
 // How many spots the account keeps.

@@ -21,7 +21,9 @@ std::string RecordPayload(const JournalPairRecord& record)
     std::ostringstream out;
     out << "pair " << record.pairIndex << ' ' << record.csvBytes << ' ' << record.rows << ' '
         << record.unanswered.homePage << ' ' << record.unanswered.search << ' ' << record.unanswered.placeDetail << ' '
-        << record.unanswered.postalCode << ' ' << std::hex << record.csvChecksum;
+        << record.unanswered.postalCode << ' ' << std::hex << record.csvChecksum << std::dec << ' '
+        << record.coverage.listings << ' ' << record.coverage.extraSearches << ' ' << record.coverage.extraListings
+        << ' ' << (record.coverage.cappedInEveryOrder ? 1 : 0);
     return out.str();
 }
 
@@ -32,9 +34,10 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
     jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber
             << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
             << Hex(job.categoryIndexList);
-    // Only a run of new places only says so: every other journal keeps its bytes.
-    if (job.newOnly)
-        jobLine << " 1";
+    // The options added since: a last word of flags (1 new places only, 2 the deeper
+    // search), only when one is on, so that every other job line keeps its bytes.
+    if (const int flags = (job.newOnly ? 1 : 0) | (job.deepSearch ? 2 : 0); flags != 0)
+        jobLine << ' ' << flags;
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
         text += Line("tick " + std::to_string(entry.position) + " " + Hex(entry.text));

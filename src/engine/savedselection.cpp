@@ -66,6 +66,7 @@ SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile)
     selection.categoryTicks = ReadProfileString(settingsFile, kSection, "Category", "");
     selection.newOnly = ReadProfileInt(settingsFile, kSection, "Option3", 0) != 0;
     selection.recordHistory = ReadProfileInt(settingsFile, kSection, "History", 1) != 0;
+    selection.deepSearch = ReadProfileInt(settingsFile, kSection, "Option4", 0) != 0;
     return selection;
 }
 
@@ -79,6 +80,7 @@ void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedS
     WriteProfileString(settingsFile, kSection, "Category", selection.categoryTicks);
     WriteProfileString(settingsFile, kSection, "Option3", selection.newOnly ? "1" : "0");
     WriteProfileString(settingsFile, kSection, "History", selection.recordHistory ? "1" : "0");
+    WriteProfileString(settingsFile, kSection, "Option4", selection.deepSearch ? "1" : "0");
 }
 
 } // namespace lumio

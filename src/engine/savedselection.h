@@ -20,6 +20,7 @@ struct SavedSelection {
     bool uniqueRows = false;   // Option2
     bool newOnly = false;      // Option3
     bool recordHistory = true; // History
+    bool deepSearch = false;   // Option4
     int areaIndex = 0;         // Area as stored; see AreaComboIndex
     std::string areaTicks;     // SelArea; empty ticks every entry
     std::string categoryTicks; // Category; empty ticks none
@@ -46,7 +47,7 @@ std::string TickString(const std::vector<bool>& ticks);
 SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile);
 
 // Writes the selection's keys into "[Config]", other sections and keys kept. The order of
-// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History. A refused write throws and
+// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History, Option4. A refused write throws and
 // leaves the remaining keys unwritten.
 void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedSelection& selection);
 

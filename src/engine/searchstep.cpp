@@ -53,36 +53,62 @@ std::string HarvestRun::FetchAppId()
     return ParseEappid(FirstLine(lines));
 }
 
-void HarvestRun::SearchPlaces(const std::string& searchParams)
+bool HarvestRun::Search(const std::string& searchParams, SearchReply& reply, std::vector<ColumnCounts>& unconvertible)
 {
-    placeCount_ = 0;
-    placeNumber_ = 0;
     const std::string today = deps_.today();
+    // The application id is fetched before this process's first search and every eighth after.
     if (searchesDone_ % kEappidRefreshInterval == 0) {
         appId_ = FetchAppId();
         if (ShouldEnd())
-            return;
+            return false;
     }
+    ++searchesDone_;
     const std::string url = SearchUrl(deps_.origins.web, searchParams, today, appId_);
     const std::vector<std::string> lines = Fetch(url, kWaitAfterSearchMs, RequestKind::Search);
     // The reply is held in memory before any detail download replaces the scratch file.
     const std::string replyLine = FirstLine(lines);
-    const SearchReply reply = ParseSearchReply(replyLine, [this] { return stopRequested_.load(); });
-    const std::vector<ColumnCounts> unconvertible = UnconvertibleOf(lines, replyLine, reply);
+    reply = ParseSearchReply(replyLine, [this] { return stopRequested_.load(); });
+    unconvertible = UnconvertibleOf(lines, replyLine, reply);
+    return true;
+}
+
+void HarvestRun::SearchPlaces(const HarvestPair& pair, const std::string& searchParams)
+{
+    placeCount_ = 0;
+    placeNumber_ = 0;
+    SearchReply reply;
+    std::vector<ColumnCounts> unconvertible;
+    if (!Search(searchParams, reply, unconvertible))
+        return;
     placeCount_ = reply.gidCount;
+    pairCoverage_.listings = placeCount_;
     outcome_.account.placesFound += placeCount_;
     if (placeCount_ == 0 || stopRequested_.load()) {
         ShowPlaceStatus();
         return;
     }
+    std::unordered_set<std::string> listedInPair;
+    ProcessListings(reply, unconvertible, listedInPair, false);
+    if (job_.deepSearch && pairCoverage_.AtCap() && !ShouldEnd())
+        SearchDeeper(pair, listedInPair);
+}
+
+void HarvestRun::ProcessListings(const SearchReply& reply, const std::vector<ColumnCounts>& unconvertible,
+                                 std::unordered_set<std::string>& listedInPair, bool onlyUnlisted)
+{
     for (const SearchRecord& record : reply.records) {
         if (ShouldEnd())
             return;
+        const std::string placeId =
+            record.gid.empty() ? std::string() : PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
+        // A deeper search's reply: only the places the pair has not listed yet count.
+        if (onlyUnlisted && (record.gid.empty() || listedInPair.contains(placeId)))
+            continue;
         ++placeNumber_;
         ShowPlaceStatus();
         if (record.gid.empty())
             continue;
-        const std::string placeId = PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
+        listedInPair.insert(placeId);
         NoteListed(placeId);
         // One row per place: a place the file has a row of is passed over, no request.
         if (job_.uniqueRows && placesInFile_.contains(placeId)) {

@@ -1,12 +1,13 @@
-// The window's run options (新規のみ, 履歴を記録する): the line naming them under the
-// buttons, the job they give a run, and their keys in the settings file (Option3, History).
-// The dialog itself: tst_options_dialog.cpp.
-#include "run_harness.h"
+// The window's run options (新規のみ, 履歴を記録する, 追加検索): the line naming them under
+// the buttons, the job they give a run, and their keys in the settings file (Option3,
+// History, Option4). The dialog itself: tst_options_dialog.cpp; the row under the buttons
+// that holds the line: tst_options_row.cpp.
+#include "run_options_text.h"
+#include "window_harness.h"
 
 #include "common/profile.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -16,44 +17,31 @@ using namespace lumio::test;
 
 namespace {
 
-QString Caption(bool newOnly, bool history)
-{
-    if (newOnly)
-        return history ? QStringLiteral("オプション: 新規のみ・履歴を記録")
-                       : QStringLiteral("オプション: 新規のみ・履歴を記録しない");
-    return history ? QStringLiteral("オプション: 履歴を記録") : QStringLiteral("オプション: 履歴を記録しない");
-}
-
-// Settings whose [Config] holds the two options, nothing else of a selection.
-std::string OptionSettings(bool newOnly, bool history)
-{
-    return std::string("[Config]\r\nOption3=") + (newOnly ? "1" : "0") + "\r\nHistory=" + (history ? "1" : "0")
-         + "\r\n";
-}
-
 // The window shows the options everywhere it uses them: the line, the dialog's offer,
 // the job of a run. Empty when so, else what differs.
-QString OptionsShown(WindowHarness& harness, bool newOnly, bool history)
+QString OptionsShown(WindowHarness& harness, const RunOptions& expected)
 {
     MainWindow& w = harness.Window();
     QStringList problems;
-    if (w.lblOptions->text() != Caption(newOnly, history))
+    if (w.lblOptions->text() != OptionsCaption(expected))
         problems << QStringLiteral("line: ") + w.lblOptions->text();
     const HarvestJob job = w.BuildJob();
-    if (job.newOnly != newOnly)
+    if (job.newOnly != expected.newOnly)
         problems << QStringLiteral("job.newOnly");
+    if (job.deepSearch != expected.deepSearch)
+        problems << QStringLiteral("job.deepSearch");
     const std::filesystem::path historyFile =
-        history ? harness.ProgramDir() / "db" / "history.db" : std::filesystem::path{};
+        expected.recordHistory ? harness.ProgramDir() / "db" / "history.db" : std::filesystem::path{};
     if (job.historyFile != historyFile)
         problems << QStringLiteral("job.historyFile: ") + QString::fromStdString(job.historyFile.string());
-    harness.shell.optionsAnswer.reset();
-    harness.shell.optionsOffered.clear();
+    RecordingShell& shell = harness.shell;
+    shell.optionsAnswer.reset();
+    shell.optionsOffered.clear();
     QTest::mouseClick(w.btnOptions, Qt::LeftButton);
-    if (harness.shell.optionsOffered.size() != 1)
+    if (shell.optionsOffered.size() != 1)
         problems << QStringLiteral("dialog not offered once");
-    else if (harness.shell.optionsOffered[0].newOnly != newOnly
-             || harness.shell.optionsOffered[0].recordHistory != history)
-        problems << QStringLiteral("dialog offered other options");
+    else if (OptionsText(shell.optionsOffered[0]) != OptionsText(expected))
+        problems << QStringLiteral("dialog offered ") + OptionsText(shell.optionsOffered[0]);
     return problems.join(QStringLiteral("; "));
 }
 
@@ -66,143 +54,101 @@ private Q_SLOTS:
     void settingsGiveTheOptions_data()
     {
         QTest::addColumn<QByteArray>("ini");
-        QTest::addColumn<bool>("expectedNewOnly");
-        QTest::addColumn<bool>("expectedHistory");
-        QTest::newRow("no settings file: history on, every place") << QByteArray() << false << true;
+        QTest::addColumn<RunOptions>("expected");
+        QTest::newRow("no settings file: history on, nothing else") << QByteArray() << RunOptions{};
         QTest::newRow("settings of an older version")
-            << QByteArray("[Config]\r\nSort=1\r\nOption2=1\r\n") << false << true;
-        QTest::newRow("new only") << QByteArray(OptionSettings(true, true).c_str()) << true << true;
-        QTest::newRow("history off") << QByteArray(OptionSettings(false, false).c_str()) << false << false;
-        QTest::newRow("new only, history off") << QByteArray(OptionSettings(true, false).c_str()) << true << false;
+            << QByteArray("[Config]\r\nSort=1\r\nOption2=1\r\n") << RunOptions{};
+        QTest::newRow("settings before the deeper search: off")
+            << QByteArray("[Config]\r\nOption3=1\r\nHistory=0\r\n") << RunOptions{true, false, false};
+        for (const RunOptions& options : {RunOptions{true, true, false}, RunOptions{false, false, false},
+                                          RunOptions{false, true, true}, RunOptions{true, false, true}})
+            QTest::newRow(qPrintable(OptionsText(options))) << QByteArray(OptionSettings(options).c_str()) << options;
     }
     void settingsGiveTheOptions()
     {
         QFETCH(QByteArray, ini);
-        QFETCH(bool, expectedNewOnly);
-        QFETCH(bool, expectedHistory);
+        QFETCH(RunOptions, expected);
         WindowHarness harness;
         if (!ini.isEmpty())
             harness.WriteSettings(ini.toStdString());
         harness.Start();
-        QCOMPARE(OptionsShown(harness, expectedNewOnly, expectedHistory), QString());
+        QCOMPARE(OptionsShown(harness, expected), QString());
     }
 
     void dialogAnswerIsShownUsedAndSaved_data()
     {
-        QTest::addColumn<bool>("startNewOnly");
-        QTest::addColumn<bool>("startHistory");
+        QTest::addColumn<RunOptions>("start");
         QTest::addColumn<bool>("answered");
-        QTest::addColumn<bool>("answerNewOnly");
-        QTest::addColumn<bool>("answerHistory");
-        QTest::newRow("new only on") << false << true << true << true << true;
-        QTest::newRow("history off") << false << true << true << false << false;
-        QTest::newRow("new only without history") << false << true << true << true << false;
-        QTest::newRow("both back to the defaults") << true << false << true << false << true;
-        QTest::newRow("cancelled: nothing changes") << true << false << false << false << true;
+        QTest::addColumn<RunOptions>("answer");
+        QTest::newRow("new only on") << RunOptions{} << true << RunOptions{true, true, false};
+        QTest::newRow("history off") << RunOptions{} << true << RunOptions{false, false, false};
+        QTest::newRow("new only without history") << RunOptions{} << true << RunOptions{true, false, false};
+        QTest::newRow("deeper search on") << RunOptions{} << true << RunOptions{false, true, true};
+        QTest::newRow("every option changed") << RunOptions{} << true << RunOptions{true, false, true};
+        QTest::newRow("all back to the defaults") << RunOptions{true, false, true} << true << RunOptions{};
+        QTest::newRow("cancelled: nothing changes") << RunOptions{true, false, true} << false << RunOptions{};
     }
     void dialogAnswerIsShownUsedAndSaved()
     {
-        QFETCH(bool, startNewOnly);
-        QFETCH(bool, startHistory);
+        QFETCH(RunOptions, start);
         QFETCH(bool, answered);
-        QFETCH(bool, answerNewOnly);
-        QFETCH(bool, answerHistory);
-        const bool newOnly = answered ? answerNewOnly : startNewOnly;
-        const bool history = answered ? answerHistory : startHistory;
+        QFETCH(RunOptions, answer);
+        const RunOptions expected = answered ? answer : start;
         WindowHarness harness;
-        harness.WriteSettings(OptionSettings(startNewOnly, startHistory));
+        harness.WriteSettings(OptionSettings(start));
         MainWindow& w = harness.Start();
         if (answered)
-            harness.shell.optionsAnswer = RunOptions{answerNewOnly, answerHistory};
+            harness.shell.optionsAnswer = answer;
         QTest::mouseClick(w.btnOptions, Qt::LeftButton);
         QCOMPARE(harness.shell.optionsOffered.size(), std::size_t(1));
-        QCOMPARE(harness.shell.optionsOffered[0].newOnly, startNewOnly);
-        QCOMPARE(harness.shell.optionsOffered[0].recordHistory, startHistory);
-        QCOMPARE(OptionsShown(harness, newOnly, history), QString());
+        QCOMPARE(OptionsText(harness.shell.optionsOffered[0]), OptionsText(start));
+        QCOMPARE(OptionsShown(harness, expected), QString());
 
         QVERIFY(w.close());
-        QCOMPARE(ReadProfileString(harness.SettingsFile(), "Config", "Option3", "-"), std::string(newOnly ? "1" : "0"));
-        QCOMPARE(ReadProfileString(harness.SettingsFile(), "Config", "History", "-"), std::string(history ? "1" : "0"));
+        const std::filesystem::path file = harness.SettingsFile();
+        QCOMPARE(ReadProfileString(file, "Config", "Option3", "-"), Flag(expected.newOnly));
+        QCOMPARE(ReadProfileString(file, "Config", "History", "-"), Flag(expected.recordHistory));
+        QCOMPARE(ReadProfileString(file, "Config", "Option4", "-"), Flag(expected.deepSearch));
         harness.Start();
-        QCOMPARE(OptionsShown(harness, newOnly, history), QString());
+        QCOMPARE(OptionsShown(harness, expected), QString());
     }
 
-    void clearTurnsNewOnlyOffAndHistoryOn()
+    void clearTurnsEveryOptionBackToItsDefault()
     {
+        const RunOptions changed{true, false, true};
         WindowHarness harness;
-        harness.WriteSettings(OptionSettings(true, false));
+        harness.WriteSettings(OptionSettings(changed));
         MainWindow& w = harness.Start();
         harness.shell.answers = {MsgAnswer::No};
         QTest::mouseClick(w.btnClear, Qt::LeftButton);
-        QCOMPARE(OptionsShown(harness, true, false), QString());
+        QCOMPARE(OptionsShown(harness, changed), QString());
         harness.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnClear, Qt::LeftButton);
-        QCOMPARE(OptionsShown(harness, false, true), QString());
+        QCOMPARE(OptionsShown(harness, RunOptions{}), QString());
     }
 
-    void continuedRunTakesNewOnlyFromItsJobAndHistoryFromTheWindow_data()
+    void continuedRunTakesItsJobsOptionsAndHistoryFromTheWindow_data()
     {
-        QTest::addColumn<bool>("jobNewOnly");
-        QTest::addColumn<bool>("windowNewOnly");
-        QTest::addColumn<bool>("windowHistory");
-        QTest::newRow("run with new only, history off now") << true << false << false;
-        QTest::newRow("run without new only, new only on now") << false << true << true;
+        // The run's history setting is not looked at.
+        QTest::addColumn<RunOptions>("run");
+        QTest::addColumn<RunOptions>("window");
+        QTest::newRow("run with new only, history off now") << RunOptions{true} << RunOptions{false, false, true};
+        QTest::newRow("run without new only, new only on now") << RunOptions{} << RunOptions{true, true, false};
+        QTest::newRow("run with the deeper search, off now") << RunOptions{false, true, true} << RunOptions{};
+        QTest::newRow("run with both, history off now") << RunOptions{true, true, true} << RunOptions{false, false};
     }
-    void continuedRunTakesNewOnlyFromItsJobAndHistoryFromTheWindow()
+    void continuedRunTakesItsJobsOptionsAndHistoryFromTheWindow()
     {
-        QFETCH(bool, jobNewOnly);
-        QFETCH(bool, windowNewOnly);
-        QFETCH(bool, windowHistory);
+        QFETCH(RunOptions, run);
+        QFETCH(RunOptions, window);
         WindowHarness harness;
-        harness.WriteSettings(OptionSettings(windowNewOnly, windowHistory));
+        harness.WriteSettings(OptionSettings(window));
         MainWindow& w = harness.Start();
         HarvestJob job;
-        job.newOnly = jobNewOnly;
+        job.newOnly = run.newOnly;
+        job.deepSearch = run.deepSearch;
         w.RestoreSelection(job);
-        QCOMPARE(OptionsShown(harness, jobNewOnly, windowHistory), QString());
-    }
-
-    void runHasTheRowUnderTheButtonsForItsStatus()
-    {
-        RunHarness run;
-        run.StartHeldAtFirstPlace(QStringLiteral("held.csv"));
-        MainWindow& w = run.window.Window();
-        QVERIFY(run.gate.Holding());
-        QVERIFY(!w.btnOptions->isEnabled());
-        QVERIFY(!w.btnOptions->isVisible());
-        QVERIFY(!w.lblOptions->isVisible());
-        run.gate.Release();
-        QVERIFY(run.WaitForRunEnd());
-        QVERIFY(w.btnOptions->isEnabled());
-        QVERIFY(w.btnOptions->isVisible());
-        QVERIFY(w.lblOptions->isVisible());
-        QCOMPARE(w.lblOptions->text(), Caption(false, true));
-    }
-
-    void optionsRowFitsUnderTheButtons_data()
-    {
-        QTest::addColumn<bool>("newOnly");
-        QTest::addColumn<bool>("history");
-        for (bool newOnly : {false, true})
-            for (bool history : {false, true})
-                QTest::newRow(qPrintable(Caption(newOnly, history))) << newOnly << history;
-    }
-    void optionsRowFitsUnderTheButtons()
-    {
-        QFETCH(bool, newOnly);
-        QFETCH(bool, history);
-        WindowHarness harness;
-        harness.WriteSettings(OptionSettings(newOnly, history));
-        MainWindow& w = harness.Start();
-        QCOMPARE(w.btnOptions->text(), QStringLiteral("詳細オプション…"));
-        QVERIFY2(w.btnOptions->sizeHint().width() <= w.btnOptions->width(),
-                 qPrintable(QString::number(w.btnOptions->sizeHint().width())));
-        QCOMPARE(w.lblOptions->size(), w.lblOptions->sizeHint());
-        const QRect row(0, w.btnCancel->geometry().bottom() + 1, w.width(),
-                        w.prgBar->y() - w.btnCancel->y() - w.btnCancel->height());
-        for (const QWidget* control : std::initializer_list<const QWidget*>{w.btnOptions, w.lblOptions})
-            QVERIFY2(row.contains(control->geometry()), qPrintable(control->objectName()));
-        QVERIFY(w.btnOptions->geometry().right() < w.lblOptions->x());
+        QCOMPARE(OptionsShown(harness, RunOptions{run.newOnly, window.recordHistory, run.deepSearch}), QString());
     }
 };
 

@@ -150,13 +150,14 @@ private Q_SLOTS:
         w.cmbSort->setCurrentIndex(2);
         QTest::mouseClick(w.chkOpt1, Qt::LeftButton);
         QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
-        harness.shell.optionsAnswer = RunOptions{true, false};
+        harness.shell.optionsAnswer = RunOptions{true, false, true};
         QTest::mouseClick(w.btnOptions, Qt::LeftButton);
         ClickAreaBox(w, 12);
         ClickNodeBox(w, 3);
         QVERIFY(w.close());
         const std::string expected = "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0')
-                                   + "1" + std::string(34, '0') + "\nCategory=000111100\nOption3=1\nHistory=0\n";
+                                   + "1" + std::string(34, '0')
+                                   + "\nCategory=000111100\nOption3=1\nHistory=0\nOption4=1\n";
         std::string text = harness.ReadSettings();
         std::erase(text, '\r');
         QCOMPARE(QString::fromStdString(text), QString::fromStdString(expected));

@@ -55,8 +55,10 @@ TEST(DryRunOptions, NamesEveryOptionInForce)
     job.payPayOnly = true;
     job.uniqueRows = true;
     job.newOnly = true;
+    job.deepSearch = true;
     job.historyFile = "/data/history.db";
-    EXPECT_EQ(OptionsInForce(job), "並び順 2、PayPay可のみ、重複を除く、新規のみ、履歴 /data/history.db");
+    EXPECT_EQ(OptionsInForce(job),
+              "並び順 2、PayPay可のみ、重複を除く、新規のみ、上限で追加検索、履歴 /data/history.db");
 }
 
 INSTANTIATE_TEST_SUITE_P(

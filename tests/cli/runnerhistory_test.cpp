@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HistoryCase{"NoHistoryOverSavedOn", {"--no-history"}, "History=1\r\n", ""}),
     test::CaseName());
 
-TEST(RunnerNewOnly, TheOffFlagOverridesTheSavedOption)
+TEST(RunnerOptionFlags, TheOffFlagsOverrideTheSavedOptions)
 {
     HarvestJob saved;
     saved.newOnly = true; // Option3=1 of the saved selection
@@ -58,8 +58,14 @@ TEST(RunnerNewOnly, TheOffFlagOverridesTheSavedOption)
     EXPECT_TRUE(plain.newOnly);
     HarvestJob untouched;
     untouched.newOnly = true;
+    untouched.deepSearch = true;
     ApplyRunOptions(ParseRunnerOptions({"out.csv"}), untouched);
     EXPECT_TRUE(untouched.newOnly) << "no flag: the saved option stands";
+    EXPECT_TRUE(untouched.deepSearch) << "no flag: the saved option stands";
+    ApplyRunOptions(ParseRunnerOptions({"--no-deep", "out.csv"}), untouched);
+    EXPECT_FALSE(untouched.deepSearch);
+    ApplyRunOptions(ParseRunnerOptions({"--deep", "out.csv"}), plain);
+    EXPECT_TRUE(plain.deepSearch);
 }
 
 } // namespace

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"HelpAndAList", {"--list-prefectures", "--help"}, "1 つだけ"},
         RefusedCase{"NewOnlyAndAllPlaces", {"--new-only", "--all-places", "a.csv"}, "同時に指定できません"},
         RefusedCase{"HistoryAndNoHistory", {"--no-history", "--history", "h.db", "a.csv"}, "同時に指定できません"},
-        RefusedCase{"HistoryWithoutAName", {"--history=", "a.csv"}, "--history"}),
+        RefusedCase{"HistoryWithoutAName", {"--history=", "a.csv"}, "--history"},
+        RefusedCase{"DeepAndNoDeep", {"--no-deep", "--deep", "a.csv"}, "同時に指定できません"}),
     [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
 
 TEST(RunnerOptions, ReadsEveryOptionOfARun)

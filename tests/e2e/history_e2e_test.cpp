@@ -60,6 +60,8 @@ TEST_F(HistoryE2E, ASplitRunMergedLeavesTheHistoryOfASingleRun)
         const RunnerResult merged = run_.MergeThree(History("split.db"), "merged.csv");
         EXPECT_EQ(merged.exitCode, 0) << merged.err;
         EXPECT_EQ(ReadFileBytes(folder_ / "merged.csv"), ReadFileBytes(folder_ / "whole.csv"));
+        // The parts' coverage together: the three pairs, none at the cap.
+        EXPECT_NE(merged.err.find("上限（40 件）に達した組み合わせ: 0\n"), std::string::npos) << merged.err;
         const std::string single = HistoryContents(folder_ / "single.db");
         EXPECT_NE(single.find("|1|"), std::string::npos) << "the history holds the places: " << single;
         EXPECT_EQ(HistoryContents(folder_ / "split.db"), single);

@@ -228,6 +228,10 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
                           "complete",
                           "resumable",
                           "journal_unavailable",
+                          "pairs_at_cap",
+                          "extra_searches",
+                          "extra_listings",
+                          "coverage",
                           "history"};
     for (const char* key : keys)
         EXPECT_TRUE(report.contains(QString::fromLatin1(key))) << key;

@@ -33,6 +33,7 @@ PartIdentity Sample()
     identity.selectionKey = "00112233aabbccdd";
     identity.newOnly = true;
     identity.listedPlaces = {"abc-123_XY", std::string("g\xff i\n", 5)};
+    identity.coverage = {{"新宿区", "ラーメン", {40, 3, 12, true}}, {"千代田区", "和 食", {7, 0, 0, false}}};
     return identity;
 }
 
@@ -47,6 +48,15 @@ void ExpectSame(const PartIdentity& read, const PartIdentity& written)
     EXPECT_EQ(read.selectionKey, written.selectionKey);
     EXPECT_EQ(read.newOnly, written.newOnly);
     EXPECT_EQ(read.listedPlaces, written.listedPlaces);
+    ASSERT_EQ(read.coverage.size(), written.coverage.size());
+    for (std::size_t k = 0; k < read.coverage.size(); ++k) {
+        EXPECT_EQ(read.coverage[k].city, written.coverage[k].city);
+        EXPECT_EQ(read.coverage[k].category, written.coverage[k].category);
+        EXPECT_EQ(read.coverage[k].coverage.listings, written.coverage[k].coverage.listings);
+        EXPECT_EQ(read.coverage[k].coverage.extraSearches, written.coverage[k].coverage.extraSearches);
+        EXPECT_EQ(read.coverage[k].coverage.extraListings, written.coverage[k].coverage.extraListings);
+        EXPECT_EQ(read.coverage[k].coverage.cappedInEveryOrder, written.coverage[k].coverage.cappedInEveryOrder);
+    }
 }
 
 struct RoundTripCase {
@@ -78,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](PartIdentity& p) { p.csvBytes = p.csvChecksum = ~std::uint64_t{0}; }},
                     RoundTripCase{"ZeroChecksum", [](PartIdentity& p) { p.csvChecksum = 0; }},
                     RoundTripCase{"NoPlacesListed", [](PartIdentity& p) { p.listedPlaces.clear(); }},
+                    RoundTripCase{"NoPairEnded", [](PartIdentity& p) { p.coverage.clear(); }},
                     RoundTripCase{"AllPlaces", [](PartIdentity& p) { p.newOnly = false; }},
                     RoundTripCase{"NoSelectionKey", [](PartIdentity& p) { p.selectionKey.clear(); }}),
     test::CaseName());
@@ -145,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DamagedCase{"TwoBlanksBetweenWords", [](std::string text) { return WithLine(text, "complete", "complete  1"); }},
         DamagedCase{"BlankAtTheEndOfTheWords", [](std::string text) { return WithLine(text, "selection", "selection "); }},
+        DamagedCase{"CoveredPairNeitherCappedNorNot",
+                    [](std::string text) { return WithLine(text, "pair e6", "pair 41 42 40 3 12 2"); }},
         DamagedCase{"MorePlacesCountedThanListed",
                     [](std::string text) { return WithLine(text, "places ", "places 3"); }},
         DamagedCase{"FewerPlacesCountedThanListed",

@@ -178,8 +178,9 @@ TEST(SavedSelectionFile, WritesANewFileInOrderAndReadsItBack)
     WriteSavedSelection(dir / "lmp.ini", selection);
     std::string text = test::ReadFileBytes(dir / "lmp.ini");
     std::erase(text, '\r');
-    EXPECT_EQ(text,
-              "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\n");
+    EXPECT_EQ(
+        text,
+        "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\nOption4=0\n");
     const SavedSelection again = ReadSavedSelection(dir / "lmp.ini");
     EXPECT_TRUE(again.stored);
     EXPECT_EQ(again.sortIndex, 3);

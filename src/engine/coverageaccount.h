@@ -1,0 +1,42 @@
+// The coverage part of a run's account: for each pair walked how many places its search
+// listed and whether that reached the cap (there are probably more), and what the deeper
+// search added.
+#pragma once
+
+#include "paircoverage.h"
+
+#include <string>
+#include <vector>
+
+namespace lumio {
+
+struct CoveredPair {
+    std::string city;     // UTF-8
+    std::string category; // UTF-8
+    PairCoverage coverage;
+};
+
+struct CoverageAccount {
+    std::vector<CoveredPair> pairs; // every pair ended, in walk order
+    int pairsAtCap = 0;
+    int extraSearches = 0;
+    int extraListings = 0;
+    int cappedInEveryOrder = 0;
+
+    // Adds an ended pair (city and category in code page 932, as the walk has them).
+    void Add(const std::string& cityCp932, const std::string& categoryCp932, const PairCoverage& coverage);
+    // Adds an ended pair whose names are UTF-8 already (a part's identity).
+    void Add(CoveredPair pair);
+};
+
+// How many pairs at the cap the account's text names.
+inline constexpr std::size_t kCappedPairsNamed = 5;
+
+// The account's lines about coverage (Japanese, UTF-8, each ending in a line feed).
+std::string CoverageAccountText(const CoverageAccount& coverage);
+
+// `"pairs_at_cap":…,"extra_searches":…,"extra_listings":…,"coverage":[…]` for the
+// account's JSON object (no braces around).
+std::string CoverageAccountJsonMembers(const CoverageAccount& coverage);
+
+} // namespace lumio
