@@ -2,7 +2,8 @@
 #
 #   /usr/lib/lumiomap/{lumiomap,lumiomap-harvest,db/lmp_data.db}   the program folder
 #   /usr/bin/lumiomap, /usr/bin/lumiomap-harvest                    links into it
-#   desktop file, icons, AppStream metainfo, manual pages, README and data licence
+#   desktop file, icons, AppStream metainfo, manual pages, README, the Japanese user
+#   guide (doc/ja) and data licence
 #
 # The executables find db/ beside their real location (/proc/self/exe), and db/ is not
 # writable there, so the user's files go to the XDG folders (src/common/apppaths.h).
@@ -48,6 +49,10 @@ endforeach()
 add_custom_target(lumio_manpages ALL DEPENDS ${LUMIO_MAN_OUTPUTS})
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The Japanese user guide and its pictures (made by scripts/screenshot --guide).
+install(FILES ${CMAKE_SOURCE_DIR}/doc/ja/使い方.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/ja)
+file(GLOB LUMIO_GUIDE_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/ja/images/*.png)
+install(FILES ${LUMIO_GUIDE_IMAGES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/ja/images)
 install(FILES ${CMAKE_SOURCE_DIR}/data/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.data.md)
 
 set(CPACK_GENERATOR DEB)

@@ -132,6 +132,7 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
         job.newOnly = *options.newOnly;
     if (options.deepSearch)
         job.deepSearch = *options.deepSearch;
+    job.reportPage = !options.noReportPage;
     job.shardNumber = options.shardNumber;
     job.shardCount = options.shardCount;
 }

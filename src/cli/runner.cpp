@@ -117,6 +117,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     try {
         job = JobOf(options, files, database);
         job.historyFile = historyFile;
+        job.reportPage = !options.noReportPage;
         if (options.dryRun) {
             PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database), out, err);
             return kExitRowsWritten;

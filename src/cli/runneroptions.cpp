@@ -81,6 +81,8 @@ const std::vector<OptionEntry>& OptionEntries()
                  Refuse("--history と --no-history は同時に指定できません。");
              o.noHistory = true;
          }},
+        {{"--no-report-page", "", "出力ファイルの横にレポート（名前_レポート.html）を書かない"},
+         [](RunnerOptions& o, const std::string&) { o.noReportPage = true; }},
         {{"--settings", "FILE", "[Service]（と保存された選択）を lmp.ini の代わりに FILE から読む"},
          [](RunnerOptions& o, const std::string& v) { o.settingsFile = v; }},
         {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"},

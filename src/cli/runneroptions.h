@@ -46,6 +46,7 @@ struct RunnerOptions {
     std::optional<std::filesystem::path> historyFile; // --history FILE
     bool noHistory = false;                           // --no-history
     std::optional<bool> deepSearch;                   // --deep (true) or --no-deep (false)
+    bool noReportPage = false;                        // --no-report-page
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini
     bool resume = false;                               // --resume

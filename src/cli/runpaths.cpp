@@ -3,6 +3,7 @@
 #include "common/apppaths.h"
 #include "common/samefile.h"
 #include "engine/differencefiles.h"
+#include "engine/reportpage.h"
 #include "engine/runjournal.h"
 
 #include <unistd.h>
@@ -71,6 +72,10 @@ std::string RunFileClash(const RunnerOptions& options, const std::filesystem::pa
                                   {settingsFile, "設定ファイル", false}};
     if (options.reportFile)
         files.push_back({*options.reportFile, "--report のファイル", true});
+    if (!options.noReportPage) {
+        const std::filesystem::path page = ReportPagePathFor(std::filesystem::absolute(options.outputFile));
+        files.push_back({page, "レポート（" + page.filename().string() + "）", true});
+    }
     if (!historyFile.empty()) {
         files.push_back({historyFile, "履歴ファイル", true});
         const DifferenceFilePaths differences = DifferenceFilesOf(std::filesystem::absolute(options.outputFile));
@@ -96,6 +101,11 @@ std::string UnwritableRunPath(const RunnerOptions& options, const std::filesyste
     if (options.reportFile) {
         if (const std::string problem = ReplaceProblem(*options.reportFile); !problem.empty())
             return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.reportFile->string();
+    }
+    if (!options.noReportPage) {
+        const std::filesystem::path page = ReportPagePathFor(std::filesystem::absolute(options.outputFile));
+        if (const std::string problem = ReplaceProblem(page); !problem.empty())
+            return "レポートを書き込めません（" + problem + "）: " + page.string();
     }
     if (historyFile.empty())
         return {};

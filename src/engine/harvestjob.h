@@ -57,6 +57,8 @@ struct HarvestJob {
     bool deepSearch = false;
     // The place history the run reads and records in; empty: none (History off).
     std::filesystem::path historyFile;
+    // The report page beside the output at the end of the run (the runner can turn it off).
+    bool reportPage = true;
     // Part `shardNumber` of `shardCount` contiguous parts of the pair list (1 of 1: all).
     int shardNumber = 1;
     int shardCount = 1;

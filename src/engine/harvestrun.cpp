@@ -46,12 +46,15 @@ void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t fi
         pairCaption_ = pair.cityText + " - " + pair.categoryText;
         pairUnanswered_ = {};
         pairCoverage_ = {};
+        currentPair_ = index;
         window_.StepProgress();
         SearchPlaces(pair, params);
         if (ShouldEnd())
             return;
         outcome_.account.coverage.Add(pair.cityText, pair.categoryText, pairCoverage_);
         RecordPairEnded(index);
+        pairRows_.push_back({output_.Rows(), index});
+        currentPair_.reset();
     }
 }
 
@@ -100,7 +103,9 @@ RunOutcome HarvestRun::RunJob()
                 if (record.pairIndex < part.size())
                     account.coverage.Add(part[record.pairIndex].cityText, part[record.pairIndex].categoryText,
                                          record.coverage);
+                pairRows_.push_back({record.rows, record.pairIndex});
             }
+            walk_ = part;
             // The header goes to disk before the journal that counts on it.
             output_.SyncToDisk();
             journalBegun_ = journal_.Begin(job_, areaLines_, done);
@@ -203,6 +208,7 @@ void HarvestRun::FinishAccount(bool walkedAll)
     // output locked, in a missing folder, a journal that does not fit) has none to offer.
     account.resumable = !account.complete && journalBegun_;
     account.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    WriteReportPage();
 }
 
 } // namespace lumio

@@ -12,6 +12,7 @@
 #include "pairplan.h"
 #include "placerow.h"
 #include "placesearch.h"
+#include "reportdata.h"
 #include "requesttally.h"
 #include "runhistory.h"
 #include "runjournal.h"
@@ -97,6 +98,8 @@ private:
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_ || outageStopped_; }
     void Fail(RunFailure failure, std::string message);
     void FinishAccount(bool walkedAll);
+    // The report page beside the output, once the account is whole.
+    void WriteReportPage();
     // The status line of the current place and the counters behind it.
     void ShowPlaceStatus();
 
@@ -138,6 +141,10 @@ private:
     bool lastFetchAnswered_ = false;
     RequestTally pairUnanswered_;
     PairCoverage pairCoverage_;
+    // The walk (of the part) and where each ended pair's rows end, for the report page.
+    std::vector<HarvestPair> walk_;
+    std::vector<PairRows> pairRows_;
+    std::optional<std::size_t> currentPair_;
     int namelessPagesInARow_ = 0;
     std::chrono::steady_clock::time_point started_;
     RunOutcome outcome_;

@@ -56,6 +56,10 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
     if (account.pageLayoutWarning)
         out << "警告: 店舗ページから店舗名を読み取れないことが続きました。地図サービスのページ形式が変わった可能性があります。\n";
     out << CoverageAccountText(account.coverage) << HistoryAccountText(account.history);
+    if (!account.reportPage.empty())
+        out << "レポート: " << account.reportPage << '\n';
+    if (!account.reportPageProblem.empty())
+        out << account.reportPageProblem << '\n';
     if (account.journalUnavailable && account.complete)
         out << "途中経過を記録できませんでした（取得は最後まで終わっています）。\n";
     else if (account.journalUnavailable)
@@ -84,8 +88,9 @@ std::string AccountJson(const RunAccount& account)
         << ",\"postal_answers_reused\":" << account.postalAnswersReused
         << ",\"duplicates_passed_over\":" << account.duplicatesPassedOver << ",\"resumed\":" << Bool(account.resumed)
         << ",\"complete\":" << Bool(account.complete) << ",\"resumable\":" << Bool(account.resumable)
-        << ",\"journal_unavailable\":" << Bool(account.journalUnavailable) << ","
-        << CoverageAccountJsonMembers(account.coverage) << ",\"history\":" << HistoryAccountJson(account.history)
+        << ",\"journal_unavailable\":" << Bool(account.journalUnavailable)
+        << ",\"report_page\":" << (account.reportPage.empty() ? std::string("null") : JsonQuoted(account.reportPage))
+        << "," << CoverageAccountJsonMembers(account.coverage) << ",\"history\":" << HistoryAccountJson(account.history)
         << "}";
     return out.str();
 }

@@ -39,6 +39,8 @@ struct RunAccount {
     bool resumable = false;                            // a journal is kept and the run can be continued
     bool journalUnavailable = false;                   // the journal could not be written: no continuing
     HistoryAccount history;                            // the place history of the run
+    std::string reportPage;                            // the report page written (UTF-8); empty: none
+    std::string reportPageProblem;                     // why it could not be written
     CoverageAccount coverage;                          // listings of each pair ended, and the deeper search
 };
 

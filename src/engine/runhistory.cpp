@@ -3,6 +3,7 @@
 #include "differencefiles.h"
 #include "formulaguard.h"
 #include "jobkeys.h"
+#include "reportpage.h"
 
 #include <ctime>
 
@@ -27,8 +28,8 @@ std::string HistoryTimestamp()
     return LocalTimestamp();
 }
 
-void CompareWithPredecessor(PlaceHistory& history, std::int64_t runId, const std::string& selectionKey, bool newOnly,
-                            const std::filesystem::path& output, HistoryAccount& account)
+HistoryDifferences CompareWithPredecessor(PlaceHistory& history, std::int64_t runId, const std::string& selectionKey,
+                                          bool newOnly, const std::filesystem::path& output, HistoryAccount& account)
 {
     account.compared = true;
     const std::optional<HistoryRun> predecessor = history.Predecessor(runId, selectionKey);
@@ -38,13 +39,14 @@ void CompareWithPredecessor(PlaceHistory& history, std::int64_t runId, const std
     account.newPlaces = static_cast<int>(differences.added.size());
     if (!predecessor) {
         RemoveDifferenceFiles(output);
-        return;
+        return {};
     }
     account.predecessor = predecessor->startedAt;
     account.changed = withChanged ? static_cast<int>(differences.changed.size()) : -1;
     account.notListed = static_cast<int>(differences.notListed.size());
     for (const std::filesystem::path& file : WriteDifferenceFiles(output, differences, withChanged))
         account.differenceFiles.push_back(file.string());
+    return differences;
 }
 
 std::string SlashedDate(const std::string& yyyymmdd)
@@ -136,8 +138,16 @@ void RunHistory::Finish(bool complete, const std::filesystem::path& output)
         return;
     try {
         history_->EndRun(runId_, complete, LocalTimestamp());
-        if (complete)
+        if (!complete)
+            return;
+        HistoryDifferences found =
             CompareWithPredecessor(*history_, runId_, selectionKey_, newOnly_, output, *account_);
+        const auto firstRows = [](auto& rows) {
+            if (rows.size() > kReportSampleRows)
+                rows.resize(kReportSampleRows);
+            return std::move(rows);
+        };
+        sample_ = {firstRows(found.added), firstRows(found.changed), firstRows(found.notListed)};
     } catch (const HistoryError& error) {
         GiveUp(error);
     }

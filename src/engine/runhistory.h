@@ -34,6 +34,8 @@ public:
     // The run has ended; a complete run is compared with its predecessor and writes the
     // difference files beside `output`.
     void Finish(bool complete, const std::filesystem::path& output);
+    // The first rows of each difference the run found, for its report page.
+    const HistoryDifferences& Sample() const { return sample_; }
 
 private:
     // The history failed mid-run: noted once, and the run goes on without it.
@@ -47,13 +49,15 @@ private:
     std::string selectionKey_;
     std::vector<std::string> pairListed_;
     std::vector<RecordedRow> pairRows_;
+    HistoryDifferences sample_;
 };
 
 // A complete run `runId` compared with the previous complete run of `selectionKey`: the
 // counts into `account`, the difference files beside `output` (or, without a predecessor,
-// those an earlier run left removed). Throws HistoryError.
-void CompareWithPredecessor(PlaceHistory& history, std::int64_t runId, const std::string& selectionKey, bool newOnly,
-                            const std::filesystem::path& output, HistoryAccount& account);
+// those an earlier run left removed). Returns the differences (none without a predecessor).
+// Throws HistoryError.
+HistoryDifferences CompareWithPredecessor(PlaceHistory& history, std::int64_t runId, const std::string& selectionKey,
+                                          bool newOnly, const std::filesystem::path& output, HistoryAccount& account);
 
 // "yyyy/mm/dd hh:mm:ss" of the local time now, as the history keeps the runs' times.
 std::string HistoryTimestamp();

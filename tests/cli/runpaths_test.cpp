@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HistoryCase{"TheReport", "r.json", "r.json", "履歴ファイルは--report のファイルと同じ"},
                     HistoryCase{"ADifferenceFile", "out_新規.csv", nullptr,
                                 "差分ファイル（out_新規.csv）は履歴ファイルと同じ"},
+                    HistoryCase{"ReportIsTheReportPage", "history.db", "out_レポート.html",
+                                "レポート（out_レポート.html）は--report のファイルと同じ"},
                     HistoryCase{"ReportIsADifferenceFile", "history.db", "out_未掲載.csv",
                                 "差分ファイル（out_未掲載.csv）は--report のファイルと同じ"}),
     test::CaseName());

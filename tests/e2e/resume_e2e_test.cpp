@@ -228,6 +228,7 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
                           "complete",
                           "resumable",
                           "journal_unavailable",
+                          "report_page",
                           "pairs_at_cap",
                           "extra_searches",
                           "extra_listings",

@@ -1,0 +1,112 @@
+// The coverage table: cities down, categories across, each cell the listings of the pair,
+// so that the pairs whose search reached the cap (probably more places) stand out.
+#include "reportpage_p.h"
+
+#include <unordered_map>
+
+namespace lumio::report {
+namespace {
+
+// Names in the order they first appear, and where each one is.
+struct Axis {
+    std::vector<const std::string*> names;
+    std::unordered_map<std::string_view, std::size_t> index;
+
+    std::size_t Of(const std::string& name)
+    {
+        const auto [it, added] = index.emplace(name, names.size());
+        if (added)
+            names.push_back(&name);
+        return it->second;
+    }
+};
+
+void AppendCell(std::string& page, const PairCoverage* pair)
+{
+    if (pair == nullptr) {
+        page += "<td></td>";
+        return;
+    }
+    page += pair->cappedInEveryOrder ? "<td class=\"capall\">"
+          : pair->AtCap()            ? "<td class=\"cap\">"
+          : pair->listings == 0      ? "<td class=\"zero\">"
+                                     : "<td>";
+    page += pair->AtCap() ? std::to_string(kListingsCap) + "+" : std::to_string(pair->listings);
+    if (pair->extraListings > 0)
+        page += " (+" + std::to_string(pair->extraListings) + ")";
+    if (pair->cappedInEveryOrder)
+        page += " ※";
+    page += "</td>";
+}
+
+void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bool anyEmpty)
+{
+    const std::string cap = std::to_string(kListingsCap);
+    page += "<ul class=\"legend\">\n<li><span class=\"sw cap\"></span>" + cap + "+: 上限（" + cap
+          + " 件）に達した組み合わせ: ほかにも店舗がある可能性があります</li>\n";
+    if (anyCappedEverywhere)
+        page += "<li><span class=\"sw capall\"></span>※: どの並び順でも上限に達した組み合わせ: "
+                "追加検索でも取り切れていない可能性があります</li>\n";
+    if (anyExtra)
+        page += "<li>(+n): 追加検索で見つかった店舗</li>\n";
+    if (anyEmpty)
+        page += "<li>空欄: 検索していない組み合わせ</li>\n";
+    page += "</ul>\n";
+}
+
+} // namespace
+
+void AppendCoverage(std::string& page, const CoverageAccount& coverage)
+{
+    page += "<section>\n<h2>組み合わせごとの店舗数</h2>\n";
+    if (coverage.pairs.empty()) {
+        page += "<p>終わった組み合わせはありません。</p>\n</section>\n";
+        return;
+    }
+    Axis cities;
+    Axis categories;
+    for (const CoveredPair& pair : coverage.pairs) {
+        cities.Of(pair.city);
+        categories.Of(pair.category);
+    }
+    // A pair ended twice (a continued run) shows its last account.
+    std::vector<const PairCoverage*> cells(cities.names.size() * categories.names.size(), nullptr);
+    bool anyExtra = false;
+    for (const CoveredPair& pair : coverage.pairs) {
+        cells[cities.index[pair.city] * categories.names.size() + categories.index[pair.category]] = &pair.coverage;
+        anyExtra = anyExtra || pair.coverage.extraListings > 0;
+    }
+    bool anyEmpty = false;
+    bool anyCappedEverywhere = false;
+    for (const PairCoverage* cell : cells) {
+        anyEmpty = anyEmpty || cell == nullptr;
+        anyCappedEverywhere = anyCappedEverywhere || (cell && cell->cappedInEveryOrder);
+    }
+
+    page += "<p>上限（" + std::to_string(kListingsCap) + " 件）に達した組み合わせ: <strong>"
+          + std::to_string(coverage.pairsAtCap) + "</strong> / " + std::to_string(coverage.pairs.size()) + "</p>\n";
+    if (coverage.extraSearches > 0)
+        page += "<p>追加検索: " + std::to_string(coverage.extraSearches)
+              + " 回、追加の店舗: " + std::to_string(coverage.extraListings)
+              + " 件、どの並び順でも上限に達した組み合わせ: " + std::to_string(coverage.cappedInEveryOrder) + "</p>\n";
+    AppendLegend(page, anyCappedEverywhere, anyExtra, anyEmpty);
+
+    page += "<div class=\"scroll\">\n<table class=\"coverage\">\n<thead><tr><th>市区町村</th>";
+    for (const std::string* category : categories.names) {
+        page += "<th>";
+        AppendEscaped(page, *category);
+        page += "</th>";
+    }
+    page += "</tr></thead>\n<tbody>\n";
+    for (std::size_t row = 0; row < cities.names.size(); ++row) {
+        page += "<tr><th>";
+        AppendEscaped(page, *cities.names[row]);
+        page += "</th>";
+        for (std::size_t column = 0; column < categories.names.size(); ++column)
+            AppendCell(page, cells[row * categories.names.size() + column]);
+        page += "</tr>\n";
+    }
+    page += "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+} // namespace lumio::report
