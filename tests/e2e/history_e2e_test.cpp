@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 namespace lumio {
 namespace {
 
@@ -73,6 +77,28 @@ TEST_F(HistoryE2E, ASplitRunMergedLeavesTheHistoryOfASingleRun)
             << suffix;
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "merged_変更.csv")) << "new places only compares no values";
+}
+
+// The pages of a first run (nothing to compare with) and of a second (a predecessor) as
+// a browser shows them; skipped where no browser is installed.
+TEST_F(HistoryE2E, TheReportPagesOfAFirstAndASecondRunOpenInABrowser)
+{
+    for (const char* round : {"first", "second"}) {
+        SCOPED_TRACE(round);
+        run_.RunWhole("whole.csv", History("h.db"));
+        const std::filesystem::path page = folder_ / "whole_レポート.html";
+        const std::string html = ReadFileBytes(page);
+        EXPECT_NE(html.find(std::string(round) == "first" ? "比べる相手がありません" : "前回の取得（"),
+                  std::string::npos)
+            << html;
+        const std::string command = std::string("'") + LUMIO_REPORT_CHECK + "' '" + page.string() + "' '"
+                                  + (folder_ / (std::string(round) + ".png")).string() + "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no browser installed";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the browser check of the " << round << " run's page failed";
+    }
 }
 
 TEST_F(HistoryE2E, DryRunNamesTheOptionsInForce)
