@@ -56,6 +56,23 @@ std::string WriteProblem(const std::filesystem::path& file)
     return {};
 }
 
+// The files a run replaces whole beside its output: the report page and, with a history,
+// the difference files; each with what it is called in a message.
+std::vector<std::pair<std::filesystem::path, std::string>> FilesBesideOutput(const RunnerOptions& options,
+                                                                             const std::filesystem::path& historyFile)
+{
+    const std::filesystem::path output = std::filesystem::absolute(options.outputFile);
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    if (!options.noReportPage)
+        files.emplace_back(ReportPagePathFor(output), "レポート");
+    if (!historyFile.empty()) {
+        const DifferenceFilePaths differences = DifferenceFilesOf(output);
+        for (const std::filesystem::path& file : {differences.added, differences.changed, differences.notListed})
+            files.emplace_back(file, "差分ファイル");
+    }
+    return files;
+}
+
 } // namespace
 
 std::string RunFileClash(const RunnerOptions& options, const std::filesystem::path& settingsFile,
@@ -72,16 +89,10 @@ std::string RunFileClash(const RunnerOptions& options, const std::filesystem::pa
                                   {settingsFile, "設定ファイル", false}};
     if (options.reportFile)
         files.push_back({*options.reportFile, "--report のファイル", true});
-    if (!options.noReportPage) {
-        const std::filesystem::path page = ReportPagePathFor(std::filesystem::absolute(options.outputFile));
-        files.push_back({page, "レポート（" + page.filename().string() + "）", true});
-    }
-    if (!historyFile.empty()) {
+    if (!historyFile.empty())
         files.push_back({historyFile, "履歴ファイル", true});
-        const DifferenceFilePaths differences = DifferenceFilesOf(std::filesystem::absolute(options.outputFile));
-        for (const std::filesystem::path& file : {differences.added, differences.changed, differences.notListed})
-            files.push_back({file, "差分ファイル（" + file.filename().string() + "）", true});
-    }
+    for (const auto& [file, what] : FilesBesideOutput(options, historyFile))
+        files.push_back({file, what + "（" + file.filename().string() + "）", true});
     for (std::size_t later = 3; later < files.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
             if (!files[later].written || !IsSameFile(files[later].path, files[earlier].path))
@@ -102,23 +113,17 @@ std::string UnwritableRunPath(const RunnerOptions& options, const std::filesyste
         if (const std::string problem = ReplaceProblem(*options.reportFile); !problem.empty())
             return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.reportFile->string();
     }
-    if (!options.noReportPage) {
-        const std::filesystem::path page = ReportPagePathFor(std::filesystem::absolute(options.outputFile));
-        if (const std::string problem = ReplaceProblem(page); !problem.empty())
-            return "レポートを書き込めません（" + problem + "）: " + page.string();
+    if (!historyFile.empty()) {
+        // The history keeps files of its own beside it while it is open: its folder must take them.
+        std::string problem = WriteProblem(historyFile);
+        if (problem.empty())
+            problem = FolderProblem(FolderOf(historyFile));
+        if (!problem.empty())
+            return "履歴ファイルに書き込めません（" + problem + "）: " + historyFile.string();
     }
-    if (historyFile.empty())
-        return {};
-    // The history keeps files of its own beside it while it is open: its folder must take them.
-    std::string problem = WriteProblem(historyFile);
-    if (problem.empty())
-        problem = FolderProblem(FolderOf(historyFile));
-    if (!problem.empty())
-        return "履歴ファイルに書き込めません（" + problem + "）: " + historyFile.string();
-    const DifferenceFilePaths differences = DifferenceFilesOf(std::filesystem::absolute(options.outputFile));
-    for (const std::filesystem::path& file : {differences.added, differences.changed, differences.notListed}) {
-        if (const std::string replace = ReplaceProblem(file); !replace.empty())
-            return "差分ファイルを書き込めません（" + replace + "）: " + file.string();
+    for (const auto& [file, what] : FilesBesideOutput(options, historyFile)) {
+        if (const std::string problem = ReplaceProblem(file); !problem.empty())
+            return what + "を書き込めません（" + problem + "）: " + file.string();
     }
     return {};
 }

@@ -30,24 +30,29 @@ std::string_view CsvHeaderLine()
     return kHeader;
 }
 
+std::string CsvField(std::string_view value)
+{
+    std::string field = "\"";
+    // The guard's apostrophe goes inside the quotes; doubling quotes never changes the
+    // first character, so the order of the two makes no difference.
+    if (NeedsFormulaGuard(value))
+        field += '\'';
+    // A double quote is ASCII and never a trail byte of code page 932, so a byte test is exact.
+    for (char c : value) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
 std::string FormatCsvRow(const PlaceRow& row)
 {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += '"';
-        // The guard's apostrophe goes inside the quotes; doubling quotes never changes
-        // the first character, so the order of the two makes no difference.
-        if (NeedsFormulaGuard(row[i]))
-            line += '\'';
-        // A double quote is ASCII and never a trail byte of code page 932, so a byte test is exact.
-        for (char c : row[i]) {
-            if (c == '"')
-                line += '"';
-            line += c;
-        }
-        line += '"';
+        line += CsvField(row[i]);
     }
     return line;
 }

@@ -12,6 +12,10 @@ namespace lumio {
 // The header line without its line end.
 std::string_view CsvHeaderLine();
 
+// One field as the file holds it: enclosed in double quotes, a double quote inside doubled,
+// an apostrophe before a value a spreadsheet would run as a formula (see formulaguard.h).
+std::string CsvField(std::string_view value);
+
 // The 22 fields, each enclosed in double quotes, joined by ","; a double quote inside a
 // value is doubled, and a value a spreadsheet would run as a formula gets an apostrophe
 // before it (see formulaguard.h). No line end.

@@ -13,16 +13,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// One more quoted field (code page 932) after the 22 columns.
+// One more field (code page 932) after the 22 columns.
 std::string ExtraField(const std::string& utf8)
 {
-    std::string field = ",\"";
-    for (char c : UTF8ToAnsi(utf8)) {
-        if (c == '"')
-            field += '"';
-        field += c;
-    }
-    return field + '"';
+    return "," + CsvField(UTF8ToAnsi(utf8));
 }
 
 std::string Header(std::initializer_list<const char*> extra)

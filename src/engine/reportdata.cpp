@@ -31,13 +31,7 @@ std::map<std::string, std::pair<double, double>> CityCentres(const std::vector<s
     std::map<std::string, std::pair<double, double>> centres;
     for (const std::string& line : areaLines) {
         std::vector<std::string> fields;
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            fields.push_back(line.substr(start, comma == std::string::npos ? comma : comma - start));
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
+        SplitText(line, ",", fields);
         if (fields.size() != 4)
             continue;
         const std::optional<double> latitude = Number(TrimText(fields[2]));

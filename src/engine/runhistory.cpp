@@ -112,10 +112,8 @@ void RunHistory::NoteRow(const std::string& placeId, const PlaceRow& row)
     // The values as the file holds them, so that a merge, which reads them from the
     // files, records the same; the guard is never applied twice.
     RecordedRow recorded{placeId, row};
-    for (std::string& value : recorded.row) {
-        if (NeedsFormulaGuard(value))
-            value.insert(0, "'");
-    }
+    for (std::string& value : recorded.row)
+        value = GuardedCellValue(value);
     pairRows_.push_back(std::move(recorded));
 }
 
