@@ -1,6 +1,6 @@
 # Install layout and the Debian package (cpack -G DEB, see scripts/package).
 #
-#   /usr/lib/lumiomap/{lumiomap,lumiomap-harvest,db/lmp_data.db}   the program folder
+#   /usr/lib/lumiomap/{lumiomap,lumiomap-harvest,db/lmp_data.db,db/towns.db}   the program folder
 #   /usr/bin/lumiomap, /usr/bin/lumiomap-harvest                    links into it
 #   desktop file, icons, AppStream metainfo, manual pages, README, the Japanese user
 #   guide (doc/ja) and data licence
@@ -14,6 +14,9 @@ set(LUMIO_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 
 install(TARGETS lumiomap lumiomap-harvest RUNTIME DESTINATION ${LUMIO_PROGRAM_DIR})
 install(FILES ${LUMIO_DB_DIR}/lmp_data.db DESTINATION ${LUMIO_PROGRAM_DIR}/db)
+install(FILES ${LUMIO_DB_DIR}/towns.db DESTINATION ${LUMIO_PROGRAM_DIR}/db)
+# The town data's sources and the credit its CC BY 4.0 licence asks for wherever it ships.
+install(FILES ${CMAKE_SOURCE_DIR}/data/towns/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.towns.md)
 
 # Relative links, so the package installs under any prefix.
 set(LUMIO_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)

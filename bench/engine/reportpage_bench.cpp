@@ -44,10 +44,16 @@ ReportInput LargeInput()
     account.placesFound = account.rowsWritten = account.rowsInFile = kPlaces;
     for (int city = 0; city < kCities; ++city)
         for (int category = 0; category < kCategories; ++category)
-            account.coverage.Add(
-                CoveredPair{input.cities[city].name,
-                            input.categories[category],
-                            {city % 3 == 0 ? 40 : 25, city % 3 == 0 ? 3 : 0, city % 3 == 0 ? 15 : 0, city % 9 == 0}});
+            account.coverage.Add(CoveredPair{input.cities[city].name,
+                                             input.categories[category],
+                                             {city % 3 == 0 ? 40 : 25,
+                                              city % 3 == 0 ? 3 : 0,
+                                              city % 3 == 0 ? 15 : 0,
+                                              city % 9 == 0,
+                                              TownSplit::None,
+                                              0,
+                                              0,
+                                              {}}});
     HistoryAccount& history = account.history;
     history.file = "/h/history.db";
     history.used = history.recorded = history.compared = true;

@@ -28,7 +28,9 @@ void MainWindow::btnClearClick()
     cmbSort->setCurrentIndex(0);
     chkOpt1->setChecked(false);
     chkOpt2->setChecked(false);
-    SetRunOptions(RunOptions{});
+    RunOptions cleared;
+    cleared.townDataProblem = runOptions_.townDataProblem;
+    SetRunOptions(cleared);
     chkItem->setChecked(false);
     chkItemClick();
     chkArea->setChecked(false);

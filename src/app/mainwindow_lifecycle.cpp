@@ -4,6 +4,7 @@
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
 #include "engine/harvestworker.h"
+#include "engine/towndata.h"
 #include "platform/taskbar.h"
 #include "refdb/refdb.h"
 
@@ -22,6 +23,7 @@ MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QW
     : QWidget(parent), shell_(shell), programDir_(std::move(programDir)), paths_(AppPathsFor(programDir_))
 {
     setObjectName(QStringLiteral("FrmMain"));
+    runOptions_.townDataProblem = QString::fromStdString(TownDataProblem(paths_.townsFile));
     CreateControls();
     ConnectHandlers();
     FormCreate();

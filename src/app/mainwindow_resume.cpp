@@ -78,6 +78,7 @@ void MainWindow::ContinueRun(const RunJournal& journal)
     outputPath = QString::fromStdString(source.job->outputPath.string());
     categoryIndexList = QString::fromStdString(source.job->categoryIndexList);
     source.job->historyFile = RunHistoryFile();
+    source.job->townsFile = paths_.townsFile;
     StartRun(std::move(*source.job), *hosts);
 }
 
@@ -87,7 +88,12 @@ void MainWindow::RestoreSelection(const HarvestJob& job)
     chkOpt2->setChecked(job.uniqueRows);
     // History stays as set now: a continued run records as a new one would. New-only and
     // the deeper search are the run's own: its pairs so far were harvested with them.
-    SetRunOptions({job.newOnly, runOptions_.recordHistory, job.deepSearch});
+    RunOptions options = runOptions_;
+    options.newOnly = job.newOnly;
+    options.deepSearch = job.deepSearch;
+    options.townSearch = job.townSearch;
+    options.postalLocal = job.postalLocal;
+    SetRunOptions(options);
     cmbSort->setCurrentIndex(SortOrderOf(job.sortIndex));
     cmbArea->setCurrentIndex(
         AreaComboIndex(job.area.prefectureIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));

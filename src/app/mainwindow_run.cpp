@@ -190,6 +190,11 @@ HarvestJob MainWindow::BuildJob() const
     job.uniqueRows = chkOpt2->isChecked();
     job.newOnly = runOptions_.newOnly;
     job.deepSearch = runOptions_.deepSearch;
+    // Without the town data neither option can run: the dialog shows why.
+    const bool townData = runOptions_.townDataProblem.isEmpty();
+    job.townSearch = townData && runOptions_.townSearch;
+    job.postalLocal = townData && runOptions_.postalLocal;
+    job.townsFile = paths_.townsFile;
     job.historyFile = RunHistoryFile();
     job.sortIndex = cmbSort->currentIndex();
     job.area.prefectureIndex = cmbArea->currentIndex();

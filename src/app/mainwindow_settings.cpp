@@ -33,7 +33,13 @@ void MainWindow::LoadSettings()
 
     chkOpt1->setChecked(saved.payPayOnly);
     chkOpt2->setChecked(saved.uniqueRows);
-    SetRunOptions({saved.newOnly, saved.recordHistory, saved.deepSearch});
+    RunOptions options = runOptions_;
+    options.newOnly = saved.newOnly;
+    options.recordHistory = saved.recordHistory;
+    options.deepSearch = saved.deepSearch;
+    options.townSearch = saved.townSearch;
+    options.postalLocal = saved.postalLocal;
+    SetRunOptions(options);
     cmbSort->setCurrentIndex(saved.sortIndex);
     cmbArea->setCurrentIndex(
         AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
@@ -106,6 +112,8 @@ void MainWindow::SaveSettings()
     selection.newOnly = runOptions_.newOnly;
     selection.recordHistory = runOptions_.recordHistory;
     selection.deepSearch = runOptions_.deepSearch;
+    selection.townSearch = runOptions_.townSearch;
+    selection.postalLocal = runOptions_.postalLocal;
     selection.areaIndex = cmbArea->currentIndex();
     std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)

@@ -34,6 +34,29 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
                                        "上限に達しない組み合わせは変わりません。"));
     chkDeep->setChecked(options.deepSearch);
 
+    chkTowns = new QCheckBox(QStringLiteral("上限を超えた組を町域ごとに検索"), this);
+    chkTowns->setObjectName(QStringLiteral("chkTowns"));
+    chkTowns->setChecked(options.townSearch);
+    chkPostalLocal = new QCheckBox(QStringLiteral("郵便番号を内蔵データで引く"), this);
+    chkPostalLocal->setObjectName(QStringLiteral("chkPostalLocal"));
+    chkPostalLocal->setChecked(options.postalLocal);
+    townDataProblem_ = options.townDataProblem;
+    if (townDataProblem_.isEmpty()) {
+        chkTowns->setToolTip(
+            QStringLiteral("なお上限（40 件）に達した組み合わせを、市区町村の町域（大字・町丁目）ごとにもう一度"
+                           "検索し、上限に達した町域は丁目ごとに検索します（新宿区なら最大 174 回の検索）。"
+                           "町域の検索はそれぞれ 0.3 秒の待ち時間がかかります。"));
+        chkPostalLocal->setToolTip(
+            QStringLiteral("郵便番号を内蔵の町域データで引き、ひとつに決まるときは問い合わせません"
+                           "（1 店舗あたり 0.3 秒の短縮）。町域の郵便番号で、ビルの個別番号ではありません。"));
+    } else {
+        // Without the data neither can run: say why instead of a tick box that does nothing.
+        for (QCheckBox* box : {chkTowns, chkPostalLocal}) {
+            box->setEnabled(false);
+            box->setToolTip(townDataProblem_);
+        }
+    }
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     // Named here, not by the loaded translation, so that they read the same everywhere.
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -45,6 +68,8 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
     layout->addWidget(chkNewOnly);
     layout->addWidget(chkHistory);
     layout->addWidget(chkDeep);
+    layout->addWidget(chkTowns);
+    layout->addWidget(chkPostalLocal);
     layout->addSpacing(8);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -52,7 +77,14 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
 
 RunOptions OptionsDialog::Options() const
 {
-    return {chkNewOnly->isChecked(), chkHistory->isChecked(), chkDeep->isChecked()};
+    RunOptions options;
+    options.newOnly = chkNewOnly->isChecked();
+    options.recordHistory = chkHistory->isChecked();
+    options.deepSearch = chkDeep->isChecked();
+    options.townSearch = chkTowns->isChecked();
+    options.postalLocal = chkPostalLocal->isChecked();
+    options.townDataProblem = townDataProblem_;
+    return options;
 }
 
 QString RunOptionsCaption(const RunOptions& options)
@@ -63,6 +95,10 @@ QString RunOptionsCaption(const RunOptions& options)
     named << (options.recordHistory ? QStringLiteral("履歴を記録") : QStringLiteral("履歴を記録しない"));
     if (options.deepSearch)
         named << QStringLiteral("追加検索");
+    if (options.townDataProblem.isEmpty() && options.townSearch)
+        named << QStringLiteral("町域ごとに検索");
+    if (options.townDataProblem.isEmpty() && options.postalLocal)
+        named << QStringLiteral("郵便番号は内蔵データ");
     return QStringLiteral("オプション: ") + named.join(QStringLiteral("・"));
 }
 

@@ -23,6 +23,11 @@ public:
     QCheckBox* chkNewOnly = nullptr;
     QCheckBox* chkHistory = nullptr;
     QCheckBox* chkDeep = nullptr;
+    QCheckBox* chkTowns = nullptr;
+    QCheckBox* chkPostalLocal = nullptr;
+
+private:
+    QString townDataProblem_;
 };
 
 // The one line under the window's buttons that names `options`.

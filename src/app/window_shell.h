@@ -33,6 +33,11 @@ struct RunOptions {
     bool newOnly = false;      // 新規のみ
     bool recordHistory = true; // 履歴を記録する
     bool deepSearch = false;   // 上限に達した組は並び順を変えて追加検索
+    bool townSearch = false;   // 上限を超えた組を町域ごとに検索
+    bool postalLocal = false;  // 郵便番号を内蔵データで引く
+    // Not an option: why the town data both need cannot be read (empty when it can). The
+    // dialog disables their tick boxes and says why; a run then uses neither.
+    QString townDataProblem{};
 };
 
 struct SaveDialogRequest {

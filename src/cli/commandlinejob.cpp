@@ -132,6 +132,10 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
         job.newOnly = *options.newOnly;
     if (options.deepSearch)
         job.deepSearch = *options.deepSearch;
+    if (options.townSearch)
+        job.townSearch = *options.townSearch;
+    if (options.postalLocal)
+        job.postalLocal = *options.postalLocal;
     job.reportPage = !options.noReportPage;
     job.shardNumber = options.shardNumber;
     job.shardCount = options.shardCount;

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "engine/pairplan.h"
+#include "engine/towndata.h"
 
 #include <algorithm>
 
@@ -18,11 +19,16 @@ std::string OptionsInForce(const HarvestJob& job)
         text += "、新規のみ";
     if (job.deepSearch)
         text += "、上限で追加検索";
+    if (job.townSearch)
+        text += "、上限で町域ごとに検索";
+    if (job.postalLocal)
+        text += "、郵便番号は内蔵データ";
     text += job.historyFile.empty() ? "、履歴なし" : "、履歴 " + job.historyFile.string();
     return text;
 }
 
-void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out, std::ostream& err)
+void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, const TownData* towns,
+                 std::ostream& out, std::ostream& err)
 {
     const PairPlan plan = PlanPairs(areaLines, job);
     const PairSlice slice = SliceOfJob(plan.pairs.size(), job);
@@ -31,8 +37,14 @@ void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLine
     std::size_t ended = 0;
     if (job.resume && !job.resume->done.empty())
         ended = std::min<std::size_t>(job.resume->done.back().pairIndex + 1, count);
-    for (std::size_t k = slice.first + ended; k < slice.end; ++k)
-        out << k + 1 << '\t' << ToUTF8(plan.pairs[k].cityText) << '\t' << ToUTF8(plan.pairs[k].categoryText) << '\n';
+    for (std::size_t k = slice.first + ended; k < slice.end; ++k) {
+        const std::string city = ToUTF8(plan.pairs[k].cityText);
+        out << k + 1 << '\t' << city << '\t' << ToUTF8(plan.pairs[k].categoryText);
+        // Town by town: the most searches a split of the pair can cost, so a user can plan.
+        if (towns)
+            out << '\t' << towns->MostSplitSearches(city);
+        out << '\n';
+    }
     out << std::flush;
     err << "組み合わせ数: " << count;
     if (job.shardCount > 1)

@@ -9,14 +9,17 @@
 
 namespace lumio {
 
+class TownData;
+
 // One line a pair on `out` in walk order ("number<TAB>city<TAB>category", UTF-8, the
 // number counting in the whole list, so a part shows where it lies), then their number
 // on `err`. Only the job's part when it names one; of a continued run, only the pairs
 // its journal has not recorded as ended, and how many are left. `areaLines` are the
 // job's area lines (from the reference database, or the journal of a continued run).
-// A last line on `err` names the options in force (OptionsInForce).
-void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, std::ostream& out,
-                 std::ostream& err);
+// A last line on `err` names the options in force (OptionsInForce). With `towns` (town by
+// town), each line ends in a fourth field: the most searches a split of the pair can cost.
+void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLines, const TownData* towns,
+                 std::ostream& out, std::ostream& err);
 
 // The options a run of `job` follows, in one line (UTF-8): order, filters and the history.
 std::string OptionsInForce(const HarvestJob& job);

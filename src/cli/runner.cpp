@@ -8,10 +8,11 @@
 #include "engine/arealist.h"
 #include "engine/enginesetup.h"
 #include "engine/harvestworker.h"
+#include "engine/towndata.h"
 #include "helptext.h"
-#include "listings.h"
-#include "partmerge.h"
+#include "programfiles.h"
 #include "runhooks.h"
+#include "runnercommands.h"
 #include "runnerconfig.h"
 #include "runneroptions.h"
 #include "runpaths.h"
@@ -59,21 +60,6 @@ void RunUntilDone(HarvestWorker& worker, ConsoleWindow& window)
     worker.Join();
 }
 
-struct ProgramFiles {
-    AppPaths paths;
-    std::filesystem::path iniFile;
-    std::filesystem::path databaseFile;
-};
-
-ProgramFiles FilesOf(const RunnerOptions& options, const std::filesystem::path& programDir)
-{
-    ProgramFiles files;
-    files.paths = AppPathsFor(programDir);
-    files.iniFile = options.settingsFile ? std::filesystem::absolute(*options.settingsFile) : files.paths.settingsFile;
-    files.databaseFile = files.paths.databaseFile;
-    return files;
-}
-
 // The job from the one source the command line names. A continued run is the journal's
 // job as it stands (the options it was started with, not today's, and its area lines):
 // no reference database is opened for it.
@@ -90,11 +76,6 @@ HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, std::u
         ApplyRunOptions(options, job);
     }
     return job;
-}
-
-std::string DatabaseProblem(const ProgramFiles& files, const RefDbError& error)
-{
-    return "設定エラー: データベース " + files.databaseFile.string() + " を読み込めません: " + error.what();
 }
 
 int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err,
@@ -118,14 +99,23 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         job = JobOf(options, files, database);
         job.historyFile = historyFile;
         job.reportPage = !options.noReportPage;
+        job.townsFile = files.paths.townsFile;
+        // The town data the options need, before any file is touched or a request made.
+        std::unique_ptr<TownData> towns;
+        if (job.townSearch || job.postalLocal)
+            towns = std::make_unique<TownData>(job.townsFile);
         if (options.dryRun) {
-            PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database), out, err);
+            PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database),
+                        job.townSearch ? towns.get() : nullptr, out, err);
             return kExitRowsWritten;
         }
     } catch (const RefDbError& error) {
         return refuse(kExitConfigError, DatabaseProblem(files, error));
     } catch (const RunnerConfigError& error) {
         return refuse(kExitConfigError, std::string("設定エラー: ") + error.what());
+    } catch (const TownDataError& error) {
+        return refuse(kExitConfigError, std::string("設定エラー: ") + error.what()
+                                            + "（--towns と --postal-local にはこのデータが必要です）");
     }
     // Before the engine makes or cuts any file, and before the first request.
     if (const std::string problem = UnwritableRunPath(options, historyFile); !problem.empty())
@@ -150,46 +140,6 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     return exitCode;
 }
 
-int Merge(const RunnerOptions& options, const ProgramFiles& files, std::ostream& err)
-{
-    const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
-    try {
-        const MergeResult merged = MergeParts(options.mergeParts, options.outputFile, options.uniqueRows, historyFile);
-        err << "書き込んだ行数: " << merged.rows << '\n'
-            << CoverageAccountText(merged.coverage) << HistoryAccountText(merged.history);
-        return merged.rows > 0 || merged.listedKnownPlaces ? kExitRowsWritten : kExitNothingFound;
-    } catch (const PartRefused& error) {
-        err << "つなげられません: " << error.what() << '\n';
-        return kExitConfigError;
-    } catch (const MergeOutputRefused& error) {
-        err << "つなげられません: " << error.what() << '\n';
-        return kExitConfigError;
-    } catch (const MergeOutputError& error) {
-        err << error.what() << '\n';
-        return kExitOutputError;
-    }
-}
-
-int List(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err)
-{
-    try {
-        const std::unique_ptr<RefDatabase> database = RefDatabase::Open(files.databaseFile);
-        if (options.command == RunnerCommand::ListPrefectures)
-            ListPrefectures(*database, out);
-        else if (options.command == RunnerCommand::ListCities)
-            ListCities(options.listedPrefecture, *database, out);
-        else
-            ListCategories(*database, out);
-        out << std::flush;
-        return kExitRowsWritten;
-    } catch (const RefDbError& error) {
-        ShowRefusal(err, options.progress, kExitConfigError, DatabaseProblem(files, error));
-    } catch (const RunnerConfigError& error) {
-        ShowRefusal(err, options.progress, kExitConfigError, std::string("設定エラー: ") + error.what());
-    }
-    return kExitConfigError;
-}
-
 } // namespace
 
 int ExitCodeFor(const RunOutcome& outcome)
@@ -203,6 +153,7 @@ int ExitCodeFor(const RunOutcome& outcome)
     case RunFailure::OutputInUse:
     case RunFailure::OutputLockFailed:
     case RunFailure::ResumeRefused:
+    case RunFailure::TownDataMissing:
         return kExitConfigError;
     case RunFailure::None:
         break;
@@ -234,9 +185,9 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     case RunnerCommand::ListPrefectures:
     case RunnerCommand::ListCities:
     case RunnerCommand::ListCategories:
-        return List(options, files, out, err);
+        return RunListCommand(options, files, out, err);
     case RunnerCommand::Merge:
-        return Merge(options, files, err);
+        return RunMergeCommand(options, files, err);
     case RunnerCommand::Harvest:
         break;
     }

@@ -46,6 +46,8 @@ struct RunnerOptions {
     std::optional<std::filesystem::path> historyFile; // --history FILE
     bool noHistory = false;                           // --no-history
     std::optional<bool> deepSearch;                   // --deep (true) or --no-deep (false)
+    std::optional<bool> townSearch;                   // --towns (true) or --no-towns (false)
+    std::optional<bool> postalLocal;                  // --postal-local (true) or --no-postal-local (false)
     bool noReportPage = false;                        // --no-report-page
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini

@@ -53,6 +53,7 @@ AppPaths ChooseAppPaths(const std::filesystem::path& programDir, bool dbWritable
     AppPaths paths;
     paths.portable = dbWritable;
     paths.databaseFile = dbDir / "lmp_data.db";
+    paths.townsFile = dbDir / "towns.db";
     if (dbWritable) {
         paths.settingsFile = dbDir / "lmp.ini";
         paths.scratchDir = dbDir;

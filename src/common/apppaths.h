@@ -7,7 +7,8 @@
 //       settings  $XDG_CONFIG_HOME/lumiomap/lmp.ini   (default ~/.config/lumiomap/lmp.ini)
 //       scratch   $XDG_CACHE_HOME/lumiomap/            (default ~/.cache/lumiomap/)
 //       history   $XDG_DATA_HOME/lumiomap/history.db   (default ~/.local/share/lumiomap/history.db)
-// The reference database is read from <program>/db/lmp_data.db in both cases.
+// The reference database and the town data are read from <program>/db/lmp_data.db and
+// <program>/db/towns.db in both cases.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +20,7 @@ namespace lumio {
 struct AppPaths {
     bool portable = true;
     std::filesystem::path databaseFile; // the reference database (read only)
+    std::filesystem::path townsFile;    // the town data, db/towns.db (read only)
     std::filesystem::path settingsFile; // lmp.ini: [Service] and the window's [Config]
     std::filesystem::path scratchDir;   // folder of each run's scratch file (ScratchFile)
     std::filesystem::path historyFile;  // the place history kept across runs

@@ -22,6 +22,11 @@ struct CoverageAccount {
     int extraSearches = 0;
     int extraListings = 0;
     int cappedInEveryOrder = 0;
+    int pairsSplit = 0;   // pairs searched town by town
+    int pairsNoTowns = 0; // pairs at the cap whose city the town data has no town of
+    int townSearches = 0; // town and block searches
+    int townListings = 0; // places they listed that their pairs had not listed yet
+    int townsAtCap = 0;   // towns (without blocks) and blocks whose reply still reached the cap
 
     // Adds an ended pair (city and category in code page 932, as the walk has them).
     void Add(const std::string& cityCp932, const std::string& categoryCp932, const PairCoverage& coverage);
@@ -35,7 +40,7 @@ inline constexpr std::size_t kCappedPairsNamed = 5;
 // The account's lines about coverage (Japanese, UTF-8, each ending in a line feed).
 std::string CoverageAccountText(const CoverageAccount& coverage);
 
-// `"pairs_at_cap":…,"extra_searches":…,"extra_listings":…,"coverage":[…]` for the
+// `"pairs_at_cap":…,"extra_searches":…,"extra_listings":…,"town_searches":…,"coverage":[…]` for the
 // account's JSON object (no braces around).
 std::string CoverageAccountJsonMembers(const CoverageAccount& coverage);
 

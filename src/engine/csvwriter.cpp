@@ -46,15 +46,20 @@ std::string CsvField(std::string_view value)
     return field + '"';
 }
 
-std::string FormatCsvRow(const PlaceRow& row)
+std::string FormatCsvFields(std::span<const std::string> fields)
 {
     std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += CsvField(row[i]);
+        line += CsvField(fields[i]);
     }
     return line;
+}
+
+std::string FormatCsvRow(const PlaceRow& row)
+{
+    return FormatCsvFields(row);
 }
 
 bool CsvWriter::WriteHeader()

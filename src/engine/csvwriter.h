@@ -4,6 +4,7 @@
 #include "placerow.h"
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,13 @@ std::string_view CsvHeaderLine();
 // an apostrophe before a value a spreadsheet would run as a formula (see formulaguard.h).
 std::string CsvField(std::string_view value);
 
+// Any number of fields, each as CsvField writes it, joined by ","; no line end. Every
+// CSV file the program writes forms its lines this way.
+std::string FormatCsvFields(std::span<const std::string> fields);
+
 // The 22 fields, each enclosed in double quotes, joined by ","; a double quote inside a
 // value is doubled, and a value a spreadsheet would run as a formula gets an apostrophe
-// before it (see formulaguard.h). No line end.
+// before it (see formulaguard.h). No line end. The same as FormatCsvFields(row).
 std::string FormatCsvRow(const PlaceRow& row);
 
 // Writes whole lines to a stream and reports whether the stream took them.

@@ -2,6 +2,7 @@
 #include "common/codepage.h"
 #include "common/textops.h"
 #include "harvestrun_p.h"
+#include "localpostal.h"
 #include "placedetail.h"
 #include "placeid.h"
 #include "postalcode.h"
@@ -13,6 +14,13 @@ std::string HarvestRun::LookupPostalCode(const std::string& address)
     const std::string prefix = PostalQueryPrefix(address);
     if (prefix.empty())
         return {};
+    // The town data first: where it holds one answer, no request and no wait.
+    if (job_.postalLocal && towns_) {
+        if (std::optional<std::string> local = LocalPostalCode(*towns_, prefix)) {
+            ++outcome_.account.postalLocal;
+            return std::move(*local);
+        }
+    }
     if (std::optional<std::string> known = memo_.RecallPostal(prefix)) {
         ++outcome_.account.postalAnswersReused;
         return std::move(*known);

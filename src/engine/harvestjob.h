@@ -32,6 +32,8 @@ struct AreaSelection {
 struct ResumePoint {
     std::vector<std::string> areaLines;  // as the interrupted run loaded them
     std::vector<JournalPairRecord> done; // the pairs that had ended, in order
+    // The town searches of the pair that was being split when the run stopped, in order.
+    std::vector<JournalTownRecord> openPair;
 };
 
 struct HarvestJob {
@@ -55,6 +57,13 @@ struct HarvestJob {
     // Deeper search (Option4): a pair whose reply reached the cap is searched again in each
     // of the other orders.
     bool deepSearch = false;
+    // Town by town (Option5): a pair still at the cap is searched again for each town of its
+    // city, and a town at the cap for each of its blocks.
+    bool townSearch = false;
+    // Postal codes from the town data (Option6) where it holds exactly one answer.
+    bool postalLocal = false;
+    // The town data both need (read only).
+    std::filesystem::path townsFile;
     // The place history the run reads and records in; empty: none (History off).
     std::filesystem::path historyFile;
     // The report page beside the output at the end of the run (the runner can turn it off).

@@ -13,7 +13,7 @@ bool HarvestRun::OpenOutput()
 {
     const std::optional<OutputFile::Problem> problem =
         job_.resume ? output_.Continue(job_.outputPath, ResumeLength(*job_.resume), ExpectedChecksum(*job_.resume),
-                                       job_.resume->done.empty() ? 0 : job_.resume->done.back().rows)
+                                       ResumeRows(*job_.resume))
                     : output_.Create(job_.outputPath);
     if (!problem)
         return true;

@@ -46,9 +46,14 @@ void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t fi
         pairCaption_ = pair.cityText + " - " + pair.categoryText;
         pairUnanswered_ = {};
         pairCoverage_ = {};
+        listedSinceRecord_.clear();
         currentPair_ = index;
         window_.StepProgress();
-        SearchPlaces(pair, params);
+        // A pair whose town searches the journal holds goes on at the next one.
+        if (index == first && job_.resume && !job_.resume->openPair.empty())
+            ContinueSplit(pair);
+        else
+            SearchPlaces(pair, params);
         if (ShouldEnd())
             return;
         outcome_.account.coverage.Add(pair.cityText, pair.categoryText, pairCoverage_);
@@ -65,7 +70,7 @@ RunOutcome HarvestRun::RunJob()
     account.output = job_.outputPath.string();
     account.resumed = job_.resume.has_value();
     bool walkedAll = false;
-    const bool opened = CheckScratchFile() && OpenOutput();
+    const bool opened = CheckScratchFile() && OpenTownData() && OpenOutput();
     if (opened && !writeFailed_) {
         appId_.clear();
         bool haveAreas = true;
@@ -95,7 +100,11 @@ RunOutcome HarvestRun::RunJob()
             const int maximum = job_.shardCount > 1 ? static_cast<int>(part.size()) : plan.progressMaximum;
             const std::vector<JournalPairRecord> done =
                 job_.resume ? job_.resume->done : std::vector<JournalPairRecord>{};
-            const std::size_t first = done.empty() ? 0 : done.back().pairIndex + 1;
+            const std::vector<JournalTownRecord> openPair =
+                job_.resume ? job_.resume->openPair : std::vector<JournalTownRecord>{};
+            const std::size_t first = !openPair.empty() ? openPair.front().pairIndex
+                                    : done.empty()      ? 0
+                                                        : done.back().pairIndex + 1;
             account.pairsTotal = static_cast<int>(part.size());
             account.pairsDone = static_cast<int>(std::min(first, part.size()));
             // The pairs the interrupted run ended report their coverage as they did then.
@@ -108,7 +117,7 @@ RunOutcome HarvestRun::RunJob()
             walk_ = part;
             // The header goes to disk before the journal that counts on it.
             output_.SyncToDisk();
-            journalBegun_ = journal_.Begin(job_, areaLines_, done);
+            journalBegun_ = journal_.Begin(job_, areaLines_, done, openPair);
             account.journalUnavailable = !journalBegun_;
             history_.Start(job_, areaLines_, account.history);
             if (job_.shardCount > 1) {
@@ -166,9 +175,24 @@ void HarvestRun::TakeUpListedPlaces()
     }
 }
 
+bool HarvestRun::OpenTownData()
+{
+    if (!job_.townSearch && !job_.postalLocal)
+        return true;
+    try {
+        towns_ = std::make_unique<TownData>(job_.townsFile);
+        return true;
+    } catch (const TownDataError& error) {
+        Fail(RunFailure::TownDataMissing, error.what());
+        return false;
+    }
+}
+
 void HarvestRun::NoteListed(const std::string& placeId)
 {
     history_.NoteListed(placeId);
+    if (job_.townSearch)
+        listedSinceRecord_.push_back(placeId);
     if (job_.shardCount > 1)
         NoteListedByPart(placeId);
 }

@@ -16,11 +16,14 @@
 #include "requesttally.h"
 #include "runhistory.h"
 #include "runjournal.h"
+#include "towndata.h"
+#include "townsplit.h"
 #include "unconvertible.h"
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -54,6 +57,13 @@ private:
                          std::unordered_set<std::string>& listedInPair, bool onlyUnlisted);
     // The pair again in each of the other orders.
     void SearchDeeper(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
+    // The pair again town by town (see townsearch.cpp); a continued run's split pair goes on
+    // at the search after its journal's last town record.
+    void SplitPair(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
+    void ContinueSplit(const HarvestPair& pair);
+    void WalkTowns(const HarvestPair& pair, TownSplitter splitter, int searchNumber,
+                   std::unordered_set<std::string>& listedInPair);
+    void RecordTownSearch(TownStep step, int searchNumber, bool atCap);
     std::string FetchAppId();
     // Detail step: completes `row` for place `gid` and writes it.
     // `unconvertible`: characters of the listing's columns that code page 932 could not hold.
@@ -93,6 +103,8 @@ private:
     void NoteListedByPart(const std::string& placeId);
     // The scratch file can be made: checked before the first request.
     bool CheckScratchFile();
+    // The town data the job's options need can be read: checked before the first request.
+    bool OpenTownData();
     void WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix);
     // The stop request, a write that failed, or an outage that outlasted its budget.
     bool ShouldEnd() const { return stopRequested_.load() || writeFailed_ || outageStopped_; }
@@ -137,6 +149,10 @@ private:
     // The job's fingerprint, for a part of a split run that got its file.
     std::string partFingerprint_;
     std::vector<std::string> partListed_;
+    // The town data, opened when town searches or local postal codes are asked for, and the
+    // places the pair listed since its last journal record (town by town).
+    std::unique_ptr<TownData> towns_;
+    std::vector<std::string> listedSinceRecord_;
     std::unordered_set<std::string> partListedSet_;
     bool lastFetchAnswered_ = false;
     RequestTally pairUnanswered_;

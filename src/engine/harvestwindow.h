@@ -25,6 +25,7 @@ enum class RunFailure {
     ResumeRefused,      // the journal does not fit the file; nothing was touched
     ScratchNotWritable, // the scratch folder cannot take the run's scratch file; no request
     OutputLockFailed,   // the file system refused the lock (not another run); nothing touched
+    TownDataMissing,    // the town data the options need cannot be read; no request
 };
 
 struct RunOutcome {

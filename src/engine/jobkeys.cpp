@@ -70,6 +70,10 @@ std::string JobFingerprint(const HarvestJob& job, const std::vector<std::string>
         Put(text, "new-only", "1");
     if (job.deepSearch)
         Put(text, "deep", "1");
+    if (job.townSearch)
+        Put(text, "towns", "1");
+    if (job.postalLocal)
+        Put(text, "postal-local", "1");
     return HexChecksum(text);
 }
 

@@ -46,6 +46,8 @@ HarvestJob JobFromSavedSelection(const SavedSelection& selection, RefDatabase& d
     job.uniqueRows = selection.uniqueRows;
     job.newOnly = selection.newOnly;
     job.deepSearch = selection.deepSearch;
+    job.townSearch = selection.townSearch;
+    job.postalLocal = selection.postalLocal;
     job.area = SavedAreaSelection(selection, database);
     if (job.area.ticked.empty())
         throw JobSourceError("取得する地域が選択されていません（lmp.ini の Area と SelArea）。");

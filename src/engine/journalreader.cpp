@@ -3,6 +3,7 @@
 #include "runjournal.h"
 
 #include "journalformat_p.h"
+#include "journaltowns_p.h"
 #include "pairplan.h"
 #include "resumejob.h"
 
@@ -27,25 +28,29 @@ bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
 {
     int paypay = 0;
     int unique = 0;
-    if ((f.size() != 9 && !(f.size() == 10 && (f[9] == "1" || f[9] == "2" || f[9] == "3"))) || !ToNumber(f[1], paypay)
-        || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique) || !ToNumber(f[4], job.shardNumber)
-        || !ToNumber(f[5], job.shardCount) || !ToNumber(f[6], job.area.prefectureIndex)
-        || !FromHex(f[7], job.area.prefectureName) || !FromHex(f[8], job.categoryIndexList))
+    int flags = 0;
+    if ((f.size() != 9 && !(f.size() == 10 && ToNumber(f[9], flags) && flags >= 1 && flags <= 15))
+        || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique)
+        || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
+        || !ToNumber(f[6], job.area.prefectureIndex) || !FromHex(f[7], job.area.prefectureName)
+        || !FromHex(f[8], job.categoryIndexList))
         return false;
     job.payPayOnly = paypay != 0;
     job.uniqueRows = unique != 0;
-    job.newOnly = f.size() == 10 && f[9] != "2";
-    job.deepSearch = f.size() == 10 && f[9] != "1";
+    job.newOnly = (flags & 1) != 0;
+    job.deepSearch = (flags & 2) != 0;
+    job.townSearch = (flags & 4) != 0;
+    job.postalLocal = (flags & 8) != 0;
     return true;
 }
 
 bool ParseRecord(const std::vector<std::string>& f, JournalPairRecord& record)
 {
     int capped = 0;
-    if (f.size() != 13 || f[0] != "pair" || !ToNumber(f[9], record.coverage.listings)
-        || !ToNumber(f[10], record.coverage.extraSearches) || !ToNumber(f[11], record.coverage.extraListings)
-        || !ToNumber(f[12], capped) || record.coverage.listings < 0 || record.coverage.extraSearches < 0
-        || record.coverage.extraListings < 0 || (capped != 0 && capped != 1))
+    if ((f.size() != 13 && !(f.size() == 17 && ParseTownCoverageFields(f, 13, record.coverage))) || f[0] != "pair"
+        || !ToNumber(f[9], record.coverage.listings) || !ToNumber(f[10], record.coverage.extraSearches)
+        || !ToNumber(f[11], record.coverage.extraListings) || !ToNumber(f[12], capped) || record.coverage.listings < 0
+        || record.coverage.extraSearches < 0 || record.coverage.extraListings < 0 || (capped != 0 && capped != 1))
         return false;
     record.coverage.cappedInEveryOrder = capped == 1;
     if (!ToNumber(f[1], record.pairIndex) || !ToNumber(f[2], record.csvBytes) || !ToNumber(f[3], record.rows)
@@ -56,24 +61,46 @@ bool ParseRecord(const std::vector<std::string>& f, JournalPairRecord& record)
     return error == std::errc{} && end == f[8].data() + f[8].size();
 }
 
-// Records that a run could have written: pairs in rising order within the walk, a file
-// that never shrinks below its header, row counts that never fall.
-bool RecordsInRange(const RunJournal& journal)
+// One record as the range rules see it, in the order of the file.
+struct Checkpoint {
+    std::size_t pairIndex = 0;
+    bool town = false;    // a town search within the pair; else the pair ended
+    int searchNumber = 0; // of a town search
+    std::uint64_t csvBytes = 0;
+    int rows = 0;
+    RequestTally unanswered;
+};
+
+// Records that a run could have written: pairs in rising order within the walk, the town
+// searches of a pair before its own record with rising numbers, a file that never shrinks
+// below its header, row counts that never fall.
+bool RecordsInRange(const RunJournal& journal, const std::vector<Checkpoint>& records)
 {
     const PairPlan plan = PlanPairs(journal.areaLines, journal.job);
     const PairSlice slice = SliceOfJob(plan.pairs.size(), journal.job);
     const std::size_t pairs = slice.end - slice.first;
     std::uint64_t bytes = HeaderOnlyBytes();
     int rows = 0;
-    const JournalPairRecord* previous = nullptr;
-    for (const JournalPairRecord& record : journal.done) {
-        if (record.pairIndex >= pairs || (previous && record.pairIndex <= previous->pairIndex)
-            || record.csvBytes < bytes || record.rows < rows || (record.rows == rows && record.csvBytes != bytes)
-            || (record.rows > rows && record.csvBytes == bytes) || record.unanswered.homePage < 0
-            || record.unanswered.search < 0 || record.unanswered.placeDetail < 0 || record.unanswered.postalCode < 0)
+    const Checkpoint* previous = nullptr;
+    std::optional<std::size_t> lastEnded;
+    for (const Checkpoint& record : records) {
+        const bool afterTown = previous && previous->town;
+        const bool order =
+            !record.town
+                ? (!lastEnded || record.pairIndex > *lastEnded)
+                      && (!afterTown || previous->pairIndex == record.pairIndex)
+                : (!lastEnded || record.pairIndex > *lastEnded)
+                      && (!afterTown
+                          || (previous->pairIndex == record.pairIndex && record.searchNumber > previous->searchNumber));
+        if (record.pairIndex >= pairs || !order || record.csvBytes < bytes || record.rows < rows
+            || (record.rows == rows && record.csvBytes != bytes) || (record.rows > rows && record.csvBytes == bytes)
+            || record.unanswered.homePage < 0 || record.unanswered.search < 0 || record.unanswered.placeDetail < 0
+            || record.unanswered.postalCode < 0)
             return false;
         bytes = record.csvBytes;
         rows = record.rows;
+        if (!record.town)
+            lastEnded = record.pairIndex;
         previous = &record;
     }
     return true;
@@ -101,6 +128,7 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
     RunJournal journal;
     journal.job.outputPath = output;
     bool headDone = false;
+    std::vector<Checkpoint> records;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         const auto fields = Fields(text.substr(start, end - start));
@@ -111,10 +139,19 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
         }
         const std::vector<std::string>& f = *fields;
         std::string bytes;
-        if (headDone) {
+        if (headDone && f[0] == "town") {
+            JournalTownRecord town;
+            if (!ParseTownRecord(f, town))
+                break;
+            records.push_back({town.pairIndex, true, town.searchNumber, town.csvBytes, town.rows, town.unanswered});
+            journal.openPair.push_back(std::move(town));
+        } else if (headDone) {
             JournalPairRecord record;
             if (!ParseRecord(f, record))
                 break;
+            records.push_back({record.pairIndex, false, 0, record.csvBytes, record.rows, record.unanswered});
+            // The pair has ended: its town searches are behind it.
+            journal.openPair.clear();
             journal.done.push_back(record);
         } else if (start == 0) {
             if (f.size() != 3 || f[0] != kMagic || f[1] != std::to_string(kFormat))
@@ -137,7 +174,7 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
         }
     }
     if (!headDone || journal.job.shardCount < 1 || journal.job.shardNumber < 1
-        || journal.job.shardNumber > journal.job.shardCount || !RecordsInRange(journal))
+        || journal.job.shardNumber > journal.job.shardCount || !RecordsInRange(journal, records))
         Damaged(path);
     return journal;
 }

@@ -1,3 +1,4 @@
+#include "journaltowns_p.h"
 #include "partidentity_p.h"
 
 namespace lumio::part_text {
@@ -48,7 +49,7 @@ std::string CoverageText(const std::vector<CoveredPair>& pairs)
         const PairCoverage& c = pair.coverage;
         text += Line("pair " + HexBytes(pair.city) + " " + HexBytes(pair.category) + " " + std::to_string(c.listings)
                      + " " + std::to_string(c.extraSearches) + " " + std::to_string(c.extraListings) + " "
-                     + (c.cappedInEveryOrder ? "1" : "0"));
+                     + (c.cappedInEveryOrder ? "1" : "0") + journal_format::TownCoverageFields(c));
     }
     return text;
 }
@@ -60,9 +61,15 @@ std::vector<CoveredPair> ParseCoverage(std::string_view& text)
     pairs.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const auto fields = NextFields(text);
-        Expect(fields, "pair", 7);
+        if (fields.size() != 11)
+            Expect(fields, "pair", 7);
         CoveredPair pair;
         PairCoverage& c = pair.coverage;
+        if (fields.size() == 11) {
+            const std::vector<std::string> town(fields.begin() + 7, fields.end());
+            if (fields[0] != "pair" || !journal_format::ParseTownCoverageFields(town, 0, c))
+                Damaged("形式が違います");
+        }
         if (!FromHexBytes(fields[1], pair.city) || !FromHexBytes(fields[2], pair.category)
             || !ToNumber(fields[3], c.listings) || !ToNumber(fields[4], c.extraSearches)
             || !ToNumber(fields[5], c.extraListings) || (fields[6] != "0" && fields[6] != "1"))

@@ -68,6 +68,19 @@ struct HistoryDifferences {
     std::vector<NotListedPlace> notListed; // in the predecessor's order
 };
 
+// What a contact pass found on a place's own site, kept so that a later pass can take it up.
+struct KnownContacts {
+    std::string site;        // the home page visited (UTF-8)
+    std::string checkedOn;   // "yyyymmdd"
+    std::string inquiryForm; // UTF-8, as the other texts
+    std::vector<std::string> emails;
+    std::vector<std::string> sns;
+    bool refusal = false;
+    std::string state; // the 状態 text
+
+    friend bool operator==(const KnownContacts&, const KnownContacts&) = default;
+};
+
 // The columns that never make a place "changed": the categories belong to the listing,
 // review count and rating move every day.
 bool ColumnComparedForChange(std::size_t column);
@@ -102,6 +115,11 @@ public:
 
     // The latest complete run other than `runId` with `selectionKey`, started before it.
     std::optional<HistoryRun> Predecessor(std::int64_t runId, const std::string& selectionKey);
+    // The contacts of places as a contact pass found them, replacing what was kept, as one
+    // transaction; and what is kept of one place (none when no pass looked at it).
+    void RecordContacts(const std::vector<std::pair<std::string, KnownContacts>>& places);
+    std::optional<KnownContacts> ContactsOf(const std::string& placeId);
+
     // What changed between `predecessorId` and `runId`; `changed` only with `withChanged`.
     HistoryDifferences Differences(std::int64_t runId, std::int64_t predecessorId, bool withChanged);
 

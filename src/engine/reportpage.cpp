@@ -67,7 +67,7 @@ p.state{font-weight:bold}p.state.ok{color:#1d6b2f}p.state.stopped{color:#8a4b00}
 p.when{color:#666;margin:0}
 table.coverage td{text-align:right;min-width:3.5em}
 td.cap,span.cap{background:#ffe08a}td.capall,span.capall{background:#f4a259;font-weight:bold}
-td.zero{color:#999}
+td.split,span.split{background:#c9ecd0}td.zero{color:#999}
 .scroll{overflow-x:auto}
 ul.legend{list-style:none;padding:0;margin:.3em 0}ul.legend li{display:inline-block;margin:0 1.2em .2em 0}
 span.sw{display:inline-block;width:.9em;height:.9em;border:1px solid #777;margin-right:.3em;vertical-align:-.1em}

@@ -21,25 +21,57 @@ struct Axis {
     }
 };
 
+// How many towns still at the cap a cell names.
+constexpr std::size_t kTownsNamedInCell = 5;
+
+// A split pair's line under its count: complete, or the towns still at the cap.
+void AppendTownNote(std::string& page, const PairCoverage& pair)
+{
+    if (pair.split == TownSplit::NoTowns) {
+        page += "<br><small>町域データなし</small>";
+        return;
+    }
+    if (pair.split != TownSplit::Split)
+        return;
+    if (pair.townsAtCap.empty()) {
+        page += "<br><small>町域ごとに完了</small>";
+        return;
+    }
+    page += "<br><small>上限の町域: ";
+    for (std::size_t k = 0; k < pair.townsAtCap.size() && k < kTownsNamedInCell; ++k) {
+        if (k > 0)
+            page += "、";
+        AppendEscaped(page, pair.townsAtCap[k]);
+    }
+    if (pair.townsAtCap.size() > kTownsNamedInCell)
+        page += " ほか " + std::to_string(pair.townsAtCap.size() - kTownsNamedInCell);
+    page += "</small>";
+}
+
 void AppendCell(std::string& page, const PairCoverage* pair)
 {
     if (pair == nullptr) {
         page += "<td></td>";
         return;
     }
-    page += pair->cappedInEveryOrder ? "<td class=\"capall\">"
+    const bool splitComplete = pair->split == TownSplit::Split && pair->townsAtCap.empty();
+    page += splitComplete            ? "<td class=\"split\">"
+          : pair->cappedInEveryOrder ? "<td class=\"capall\">"
           : pair->AtCap()            ? "<td class=\"cap\">"
           : pair->listings == 0      ? "<td class=\"zero\">"
                                      : "<td>";
     page += pair->AtCap() ? std::to_string(kListingsCap) + "+" : std::to_string(pair->listings);
     if (pair->extraListings > 0)
         page += " (+" + std::to_string(pair->extraListings) + ")";
+    if (pair->townListings > 0)
+        page += " [+" + std::to_string(pair->townListings) + "]";
     if (pair->cappedInEveryOrder)
         page += " ※";
+    AppendTownNote(page, *pair);
     page += "</td>";
 }
 
-void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bool anyEmpty)
+void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bool anyEmpty, bool anySplit)
 {
     const std::string cap = std::to_string(kListingsCap);
     page += "<ul class=\"legend\">\n<li><span class=\"sw cap\"></span>" + cap + "+: 上限（" + cap
@@ -49,6 +81,9 @@ void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bo
                 "追加検索でも取り切れていない可能性があります</li>\n";
     if (anyExtra)
         page += "<li>(+n): 追加検索で見つかった店舗</li>\n";
+    if (anySplit)
+        page += "<li><span class=\"sw split\"></span>[+n]: 町域ごとの検索で見つかった店舗。「町域ごとに完了」: "
+                "どの町域も上限に達していません。「上限の町域」: なお上限に達した町域</li>\n";
     if (anyEmpty)
         page += "<li>空欄: 検索していない組み合わせ</li>\n";
     page += "</ul>\n";
@@ -72,7 +107,9 @@ void AppendCoverage(std::string& page, const CoverageAccount& coverage)
     // A pair ended twice (a continued run) shows its last account.
     std::vector<const PairCoverage*> cells(cities.names.size() * categories.names.size(), nullptr);
     bool anyExtra = false;
+    bool anySplit = false;
     for (const CoveredPair& pair : coverage.pairs) {
+        anySplit = anySplit || pair.coverage.split == TownSplit::Split;
         cells[cities.index[pair.city] * categories.names.size() + categories.index[pair.category]] = &pair.coverage;
         anyExtra = anyExtra || pair.coverage.extraListings > 0;
     }
@@ -89,7 +126,11 @@ void AppendCoverage(std::string& page, const CoverageAccount& coverage)
         page += "<p>追加検索: " + std::to_string(coverage.extraSearches)
               + " 回、追加の店舗: " + std::to_string(coverage.extraListings)
               + " 件、どの並び順でも上限に達した組み合わせ: " + std::to_string(coverage.cappedInEveryOrder) + "</p>\n";
-    AppendLegend(page, anyCappedEverywhere, anyExtra, anyEmpty);
+    if (coverage.pairsSplit > 0)
+        page += "<p>町域ごとに検索した組み合わせ: " + std::to_string(coverage.pairsSplit) + "、町域の検索: "
+              + std::to_string(coverage.townSearches) + " 回、見つかった店舗: " + std::to_string(coverage.townListings)
+              + " 件、なお上限に達した町域: " + std::to_string(coverage.townsAtCap) + "</p>\n";
+    AppendLegend(page, anyCappedEverywhere, anyExtra, anyEmpty, anySplit);
 
     page += "<div class=\"scroll\">\n<table class=\"coverage\">\n<thead><tr><th>市区町村</th>";
     for (const std::string* category : categories.names) {

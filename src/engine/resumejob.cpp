@@ -16,7 +16,7 @@ std::string ResumeProblem(const RunJournal& journal)
     const std::uintmax_t size = std::filesystem::file_size(journal.job.outputPath, error);
     if (error)
         return "出力ファイル " + file + " が見つからないため、続きから再開できません。";
-    const ResumePoint point{journal.areaLines, journal.done};
+    const ResumePoint point{journal.areaLines, journal.done, journal.openPair};
     if (size < ResumeLength(point))
         return "出力ファイル " + file + " が途中経過の記録より短いため、続きから再開できません。";
     const std::optional<std::uint64_t> checksum = ChecksumOfFilePrefix(journal.job.outputPath, ResumeLength(point));
@@ -33,11 +33,15 @@ std::uint64_t HeaderOnlyBytes()
 
 std::uint64_t ResumeLength(const ResumePoint& resume)
 {
+    if (!resume.openPair.empty())
+        return resume.openPair.back().csvBytes;
     return resume.done.empty() ? HeaderOnlyBytes() : resume.done.back().csvBytes;
 }
 
 std::uint64_t ExpectedChecksum(const ResumePoint& resume)
 {
+    if (!resume.openPair.empty())
+        return resume.openPair.back().csvChecksum;
     if (!resume.done.empty())
         return resume.done.back().csvChecksum;
     ByteChecksum header;
@@ -45,10 +49,17 @@ std::uint64_t ExpectedChecksum(const ResumePoint& resume)
     return header.Value();
 }
 
+int ResumeRows(const ResumePoint& resume)
+{
+    if (!resume.openPair.empty())
+        return resume.openPair.back().rows;
+    return resume.done.empty() ? 0 : resume.done.back().rows;
+}
+
 HarvestJob JobToContinue(const RunJournal& journal)
 {
     HarvestJob job = journal.job;
-    job.resume = ResumePoint{journal.areaLines, journal.done};
+    job.resume = ResumePoint{journal.areaLines, journal.done, journal.openPair};
     return job;
 }
 
@@ -62,6 +73,8 @@ ResumeSummary SummarizeJournal(const RunJournal& journal)
         summary.pairsDone = static_cast<int>(journal.done.back().pairIndex + 1);
         summary.rows = journal.done.back().rows;
     }
+    if (!journal.openPair.empty())
+        summary.rows = journal.openPair.back().rows;
     return summary;
 }
 

@@ -22,6 +22,8 @@ std::uint64_t HeaderOnlyBytes();
 // there must have.
 std::uint64_t ResumeLength(const ResumePoint& resume);
 std::uint64_t ExpectedChecksum(const ResumePoint& resume);
+// The data rows the file holds up to there.
+int ResumeRows(const ResumePoint& resume);
 
 // The journal's job, set to continue where the journal ends.
 HarvestJob JobToContinue(const RunJournal& journal);

@@ -43,8 +43,10 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
         << "リクエスト: " << Tally(account.requests) << '\n'
         << "応答のなかったリクエスト: " << Tally(account.unanswered) << '\n'
         << "再利用: 店舗ページ " << account.placePagesReused << " 件、郵便番号 " << account.postalAnswersReused
-        << " 件、重複として除いた店舗: " << account.duplicatesPassedOver << " 件\n"
-        << "接続待ちの時間: " << account.pausedSeconds
+        << " 件、重複として除いた店舗: " << account.duplicatesPassedOver << " 件\n";
+    if (account.postalLocal > 0)
+        out << "内蔵データで引いた郵便番号: " << account.postalLocal << " 件\n";
+    out << "接続待ちの時間: " << account.pausedSeconds
         << " 秒、経過時間: " << static_cast<long long>(std::floor(account.elapsedSeconds)) << " 秒\n"
         << "Shift_JIS で表せず「?」にした文字: " << account.unconvertible << " 字";
     for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
@@ -85,7 +87,7 @@ std::string AccountJson(const RunAccount& account)
     }
     out << "],\"page_layout_warning\":" << Bool(account.pageLayoutWarning)
         << ",\"place_pages_reused\":" << account.placePagesReused
-        << ",\"postal_answers_reused\":" << account.postalAnswersReused
+        << ",\"postal_answers_reused\":" << account.postalAnswersReused << ",\"postal_local\":" << account.postalLocal
         << ",\"duplicates_passed_over\":" << account.duplicatesPassedOver << ",\"resumed\":" << Bool(account.resumed)
         << ",\"complete\":" << Bool(account.complete) << ",\"resumable\":" << Bool(account.resumable)
         << ",\"journal_unavailable\":" << Bool(account.journalUnavailable)

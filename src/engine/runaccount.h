@@ -33,6 +33,7 @@ struct RunAccount {
     bool pageLayoutWarning = false;                    // place pages answered without a name, many in a row
     int placePagesReused = 0;                          // place pages taken from what this run had already read
     int postalAnswersReused = 0;                       // postal answers taken from earlier in this run
+    int postalLocal = 0;                               // postal codes found in the town data, no request
     int duplicatesPassedOver = 0;                      // listings of a place the file already had (one row per place)
     bool resumed = false;                              // this run continued an interrupted one
     bool complete = false;                             // every pair walked, nothing stopped it

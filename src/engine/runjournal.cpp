@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "journalformat_p.h"
+#include "journaltowns_p.h"
 #include "lumio/version.h"
 
 #include <fcntl.h>
@@ -23,7 +24,7 @@ std::string RecordPayload(const JournalPairRecord& record)
         << record.unanswered.homePage << ' ' << record.unanswered.search << ' ' << record.unanswered.placeDetail << ' '
         << record.unanswered.postalCode << ' ' << std::hex << record.csvChecksum << std::dec << ' '
         << record.coverage.listings << ' ' << record.coverage.extraSearches << ' ' << record.coverage.extraListings
-        << ' ' << (record.coverage.cappedInEveryOrder ? 1 : 0);
+        << ' ' << (record.coverage.cappedInEveryOrder ? 1 : 0) << TownCoverageFields(record.coverage);
     return out.str();
 }
 
@@ -35,8 +36,11 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
             << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
             << Hex(job.categoryIndexList);
     // The options added since: a last word of flags (1 new places only, 2 the deeper
-    // search), only when one is on, so that every other job line keeps its bytes.
-    if (const int flags = (job.newOnly ? 1 : 0) | (job.deepSearch ? 2 : 0); flags != 0)
+    // search, 4 town by town, 8 local postal codes), only when one is on, so that every
+    // other job line keeps its bytes.
+    if (const int flags =
+            (job.newOnly ? 1 : 0) | (job.deepSearch ? 2 : 0) | (job.townSearch ? 4 : 0) | (job.postalLocal ? 8 : 0);
+        flags != 0)
         jobLine << ' ' << flags;
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
@@ -78,11 +82,13 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& output)
 }
 
 std::string JournalText(const HarvestJob& job, const std::vector<std::string>& areaLines,
-                        const std::vector<JournalPairRecord>& done)
+                        const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair)
 {
     std::string text = HeadText(job, areaLines);
     for (const JournalPairRecord& record : done)
         text += Line(RecordPayload(record));
+    for (const JournalTownRecord& record : openPair)
+        text += Line(TownRecordPayload(record));
     return text;
 }
 
@@ -93,10 +99,10 @@ JournalWriter::~JournalWriter()
 }
 
 bool JournalWriter::Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
-                          const std::vector<JournalPairRecord>& done)
+                          const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair)
 {
     const std::filesystem::path path = JournalPathFor(job.outputPath);
-    if (ReplaceFileAtomically(path, JournalText(job, areaLines, done)) != 0)
+    if (ReplaceFileAtomically(path, JournalText(job, areaLines, done, openPair)) != 0)
         return false;
     // Only a journal this run wrote is ever removed by it.
     path_ = path;
@@ -106,9 +112,18 @@ bool JournalWriter::Begin(const HarvestJob& job, const std::vector<std::string>&
 
 bool JournalWriter::Append(const JournalPairRecord& record)
 {
+    return AppendLine(Line(RecordPayload(record)));
+}
+
+bool JournalWriter::Append(const JournalTownRecord& record)
+{
+    return AppendLine(Line(TownRecordPayload(record)));
+}
+
+bool JournalWriter::AppendLine(const std::string& line)
+{
     if (fd_ < 0)
         return false;
-    const std::string line = Line(RecordPayload(record));
     if (WriteAll(fd_, line) && ::fsync(fd_) == 0)
         return true;
     // A line that did not get out whole is no record; the next one starts after it.

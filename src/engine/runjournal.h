@@ -31,9 +31,10 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& output);
 
 struct RunJournal {
     std::string programVersion;
-    HarvestJob job;                      // outputPath is the journal's output file
-    std::vector<std::string> areaLines;  // as the run loaded them
-    std::vector<JournalPairRecord> done; // in the order the pairs ended
+    HarvestJob job;                          // outputPath is the journal's output file
+    std::vector<std::string> areaLines;      // as the run loaded them
+    std::vector<JournalPairRecord> done;     // in the order the pairs ended
+    std::vector<JournalTownRecord> openPair; // town searches of the pair after the last ended
 };
 
 class JournalError : public std::runtime_error {
@@ -50,7 +51,8 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
 
 // The text of a journal with its head and `done` records, as JournalWriter writes it.
 std::string JournalText(const HarvestJob& job, const std::vector<std::string>& areaLines,
-                        const std::vector<JournalPairRecord>& done);
+                        const std::vector<JournalPairRecord>& done,
+                        const std::vector<JournalTownRecord>& openPair = {});
 
 // Writes the journal of a run that starts or continues: its head and `done` records.
 class JournalWriter {
@@ -63,15 +65,18 @@ public:
     // Replaces any journal beside the job's output with the head and the records given.
     // False (and the run goes on without a journal) when it cannot be written.
     bool Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
-               const std::vector<JournalPairRecord>& done);
+               const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair = {});
     // Appends one record and flushes it to disk. False when that failed; the journal then
     // stays as it was before this record.
     bool Append(const JournalPairRecord& record);
+    bool Append(const JournalTownRecord& record);
     // Removes the journal (a run that ended complete).
     void Remove();
     bool Active() const { return fd_ >= 0; }
 
 private:
+    bool AppendLine(const std::string& line);
+
     std::filesystem::path path_;
     int fd_ = -1;
 };

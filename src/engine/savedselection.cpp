@@ -67,6 +67,8 @@ SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile)
     selection.newOnly = ReadProfileInt(settingsFile, kSection, "Option3", 0) != 0;
     selection.recordHistory = ReadProfileInt(settingsFile, kSection, "History", 1) != 0;
     selection.deepSearch = ReadProfileInt(settingsFile, kSection, "Option4", 0) != 0;
+    selection.townSearch = ReadProfileInt(settingsFile, kSection, "Option5", 0) != 0;
+    selection.postalLocal = ReadProfileInt(settingsFile, kSection, "Option6", 0) != 0;
     return selection;
 }
 
@@ -81,6 +83,8 @@ void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedS
     WriteProfileString(settingsFile, kSection, "Option3", selection.newOnly ? "1" : "0");
     WriteProfileString(settingsFile, kSection, "History", selection.recordHistory ? "1" : "0");
     WriteProfileString(settingsFile, kSection, "Option4", selection.deepSearch ? "1" : "0");
+    WriteProfileString(settingsFile, kSection, "Option5", selection.townSearch ? "1" : "0");
+    WriteProfileString(settingsFile, kSection, "Option6", selection.postalLocal ? "1" : "0");
 }
 
 } // namespace lumio

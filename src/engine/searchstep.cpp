@@ -91,6 +91,10 @@ void HarvestRun::SearchPlaces(const HarvestPair& pair, const std::string& search
     ProcessListings(reply, unconvertible, listedInPair, false);
     if (job_.deepSearch && pairCoverage_.AtCap() && !ShouldEnd())
         SearchDeeper(pair, listedInPair);
+    // Town by town when the pair is still at the cap: with the deeper search, in every order.
+    if (job_.townSearch && pairCoverage_.AtCap() && (!job_.deepSearch || pairCoverage_.cappedInEveryOrder)
+        && !ShouldEnd())
+        SplitPair(pair, listedInPair);
 }
 
 void HarvestRun::ProcessListings(const SearchReply& reply, const std::vector<ColumnCounts>& unconvertible,

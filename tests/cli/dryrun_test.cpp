@@ -33,7 +33,7 @@ TEST_P(DryRunTest, ListsThePairsLeft)
     job.shardCount = row.shardCount;
     const std::vector<std::string> areaLines = {"1,A,0,0", "2,B,0,0", "3,C,0,0"};
     if (row.ended) {
-        job.resume = ResumePoint{areaLines, {}};
+        job.resume = ResumePoint{areaLines, {}, {}};
         for (const std::size_t index : *row.ended) {
             JournalPairRecord record;
             record.pairIndex = index;
@@ -42,7 +42,7 @@ TEST_P(DryRunTest, ListsThePairsLeft)
     }
     std::ostringstream out;
     std::ostringstream err;
-    PrintDryRun(job, areaLines, out, err);
+    PrintDryRun(job, areaLines, nullptr, out, err);
     EXPECT_EQ(out.str(), row.out);
     // A job of no options: the default order, no filter, no history.
     EXPECT_EQ(err.str(), std::string(row.err) + "オプション: 並び順 0、履歴なし\n");

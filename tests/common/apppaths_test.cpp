@@ -42,6 +42,7 @@ TEST_P(ChooseAppPathsTest, PicksTheFolders)
     EXPECT_EQ(paths.portable, row.portable);
     // The reference database never moves.
     EXPECT_EQ(paths.databaseFile, "/opt/lumio/db/lmp_data.db");
+    EXPECT_EQ(paths.townsFile, "/opt/lumio/db/towns.db");
     EXPECT_EQ(paths.settingsFile, row.settingsFile);
     EXPECT_EQ(paths.scratchDir, row.scratchDir);
     EXPECT_EQ(paths.historyFile, row.historyFile);

@@ -223,6 +223,7 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
                           "page_layout_warning",
                           "place_pages_reused",
                           "postal_answers_reused",
+                          "postal_local",
                           "duplicates_passed_over",
                           "resumed",
                           "complete",
@@ -232,6 +233,7 @@ TEST_F(ResumeE2E, TheAccountOnStderrAndAsJson)
                           "pairs_at_cap",
                           "extra_searches",
                           "extra_listings",
+                          "town_searches",
                           "coverage",
                           "history"};
     for (const char* key : keys)

@@ -127,7 +127,8 @@ TEST_F(DeepSearch, ACappedPairIsSearchedInTheOtherOrdersAndAddsOnlyItsNewPlaces)
     const std::string json = AccountJson(run.outcomes.at(0).account);
     EXPECT_NE(
         json.find(
-            "\"pairs_at_cap\":1,\"extra_searches\":3,\"extra_listings\":8,\"coverage\":[{\"city\":\"東京都CITYAAA区\""),
+            "\"pairs_at_cap\":1,\"extra_searches\":3,\"extra_listings\":8,\"town_searches\":0,\"coverage\":[{\"city\":"
+            "\"東京都CITYAAA区\""),
         std::string::npos)
         << json;
     EXPECT_NE(json.find("\"listings\":10,\"at_cap\":false,\"extra_searches\":0"), std::string::npos) << json;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         FingerprintCase{"OutputFile", [](HarvestJob& j, auto&) { j.outputPath = "/elsewhere/part2.csv"; }, true},
         FingerprintCase{"Continued",
                         [](HarvestJob& j, auto& a) {
-                            j.resume = ResumePoint{a, {}};
+                            j.resume = ResumePoint{a, {}, {}};
                         },
                         true}),
     test::CaseName());

@@ -33,7 +33,8 @@ PartIdentity Sample()
     identity.selectionKey = "00112233aabbccdd";
     identity.newOnly = true;
     identity.listedPlaces = {"abc-123_XY", std::string("g\xff i\n", 5)};
-    identity.coverage = {{"新宿区", "ラーメン", {40, 3, 12, true}}, {"千代田区", "和 食", {7, 0, 0, false}}};
+    identity.coverage = {{"新宿区", "ラーメン", {40, 3, 12, true, TownSplit::Split, 5, 20, {"一番町", "丸の内一丁目"}}},
+                         {"千代田区", "和 食", {7, 0, 0, false, TownSplit::None, 0, 0, {}}}};
     return identity;
 }
 

@@ -49,9 +49,9 @@ ReportInput RichInput()
     account.unconvertibleSpots = {{2, "店舗名"}, {5, "住所"}};
     account.pageLayoutWarning = true;
     account.complete = true;
-    account.coverage.Add(CoveredPair{"渋谷区", "カフェ", {12}});
-    account.coverage.Add(CoveredPair{"渋谷区", "バー<b>", {40, 2, 12, false}});
-    account.coverage.Add(CoveredPair{"新宿区", "カフェ", {40, 3, 5, true}});
+    account.coverage.Add(CoveredPair{"渋谷区", "カフェ", {12, 0, 0, false, TownSplit::None, 0, 0, {}}});
+    account.coverage.Add(CoveredPair{"渋谷区", "バー<b>", {40, 2, 12, false, TownSplit::None, 0, 0, {}}});
+    account.coverage.Add(CoveredPair{"新宿区", "カフェ", {40, 3, 5, true, TownSplit::None, 0, 0, {}}});
     HistoryAccount& history = account.history;
     history.file = "/h/history.db";
     history.used = history.recorded = history.compared = true;
@@ -127,6 +127,22 @@ TEST(ReportPage, Contents)
           ">渋谷区</text>",
           ">新宿区</text>"},
          {"<b>", ">中野区</text>", "alert(1)</script>"},
+         5},
+        {"SplitPairs",
+         [](ReportInput& in) {
+             in.account.coverage = {};
+             in.account.coverage.Add(CoveredPair{"中野区", "カフェ", {40, 0, 0, false, TownSplit::Split, 3, 9, {}}});
+             in.account.coverage.Add(
+                 CoveredPair{"中野区",
+                             "バー",
+                             {40, 0, 0, false, TownSplit::Split, 8, 30, {"一番町", "丸の内<一>丁目"}}});
+             in.account.coverage.Add(CoveredPair{"利島村", "カフェ", {40, 0, 0, false, TownSplit::NoTowns, 0, 0, {}}});
+         },
+         {"<td class=\"split\">40+ [+9]<br><small>町域ごとに完了</small></td>",
+          "<td class=\"cap\">40+ [+30]<br><small>上限の町域: 一番町、丸の内&lt;一&gt;丁目</small></td>",
+          "<td class=\"cap\">40+<br><small>町域データなし</small></td>",
+          "町域ごとに検索した組み合わせ: 2、町域の検索: 11 回、見つかった店舗: 39 件、なお上限に達した町域: 2"},
+         {"<一>"},
          5},
         {"NoPredecessor",
          [](ReportInput& in) {

@@ -175,12 +175,12 @@ TEST(SavedSelectionFile, WritesANewFileInOrderAndReadsItBack)
     selection.categoryTicks = TickString({false, true});
     selection.newOnly = true;
     selection.recordHistory = false;
+    selection.postalLocal = true;
     WriteSavedSelection(dir / "lmp.ini", selection);
     std::string text = test::ReadFileBytes(dir / "lmp.ini");
     std::erase(text, '\r');
-    EXPECT_EQ(
-        text,
-        "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\nOption4=0\n");
+    EXPECT_EQ(text, "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\n"
+                    "Option4=0\nOption5=0\nOption6=1\n");
     const SavedSelection again = ReadSavedSelection(dir / "lmp.ini");
     EXPECT_TRUE(again.stored);
     EXPECT_EQ(again.sortIndex, 3);
@@ -188,6 +188,8 @@ TEST(SavedSelectionFile, WritesANewFileInOrderAndReadsItBack)
     EXPECT_FALSE(again.uniqueRows);
     EXPECT_TRUE(again.newOnly);
     EXPECT_FALSE(again.recordHistory);
+    EXPECT_FALSE(again.townSearch);
+    EXPECT_TRUE(again.postalLocal);
     EXPECT_EQ(again.areaIndex, 13);
     EXPECT_EQ(again.AreaTicks(4), (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(again.CategoryTicks(3), (std::vector<bool>{false, true, false}));

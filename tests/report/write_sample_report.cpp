@@ -51,10 +51,16 @@ ReportInput SampleInput()
         for (std::size_t category = 0; category < input.categories.size(); ++category) {
             const bool capped = (city + category) % 3 == 0;
             const int listings = capped ? 40 : 8 + static_cast<int>(random() % 30);
-            account.coverage.Add(CoveredPair{
-                input.cities[city].name,
-                input.categories[category],
-                {listings, capped ? 3 : 0, capped ? static_cast<int>(random() % 20) : 0, capped && city == 3}});
+            account.coverage.Add(CoveredPair{input.cities[city].name,
+                                             input.categories[category],
+                                             {listings,
+                                              capped ? 3 : 0,
+                                              capped ? static_cast<int>(random() % 20) : 0,
+                                              capped && city == 3,
+                                              TownSplit::None,
+                                              0,
+                                              0,
+                                              {}}});
         }
     HistoryAccount& history = account.history;
     history.file = "/home/user/.local/share/lumiomap/history.db";

@@ -32,6 +32,14 @@ FakeReply FakeReply::Failing(Fault fault, std::string body, std::size_t afterByt
     return reply;
 }
 
+FakeReply FakeReply::Trickling(std::string body, std::chrono::milliseconds every)
+{
+    FakeReply reply = Text(std::move(body));
+    reply.fault = Fault::TrickleBody;
+    reply.trickleEvery = every;
+    return reply;
+}
+
 FakeReply& FakeReply::WithHeader(std::string name, std::string value)
 {
     headers.emplace_back(std::move(name), std::move(value));

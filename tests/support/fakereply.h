@@ -2,6 +2,7 @@
 // server or network can let a client down.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ enum class Fault {
     ResetMidBody,      // part of the body, then reset
     StallBeforeAnswer, // read the request, then send nothing
     StallMidBody,      // part of the body, then send nothing
+    TrickleBody,       // the head, then the body one byte every `trickleEvery`, always with
+                       // Content-Length (never chunked); the connection ends after it
 };
 
 struct FakeReply {
@@ -32,11 +35,14 @@ struct FakeReply {
     bool chunked = false; // Transfer-Encoding: chunked instead of Content-Length
     Fault fault = Fault::None;
     std::size_t faultAfterBytes = 0;
+    std::chrono::milliseconds trickleEvery{1000}; // Fault::TrickleBody only
 
     static FakeReply Text(std::string body, std::string contentType = "text/plain; charset=utf-8");
     static FakeReply Html(int status, std::string body);
     static FakeReply Redirect(std::string location, int status = 302);
     static FakeReply Failing(Fault fault, std::string body = {}, std::size_t afterBytes = 0);
+    // A reply that never goes quiet for long yet takes body.size() × every to finish.
+    static FakeReply Trickling(std::string body, std::chrono::milliseconds every);
 
     FakeReply& WithHeader(std::string name, std::string value);
 };

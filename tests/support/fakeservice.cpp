@@ -10,9 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace lumio::test {
@@ -53,6 +56,35 @@ std::uint16_t BoundPort(int fd)
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         ThrowSystemError("getsockname");
     return ntohs(address.sin_port);
+}
+
+// The head at once (announcing the whole body), then one byte of the body at a time with a
+// pause between, until the body is sent, the peer is gone or the service stops.
+void PlayTrickle(HttpConnection& wire, const RecordedRequest& request, const FakeReply& reply,
+                 const std::atomic<bool>& stopping)
+{
+    FakeReply head = reply;
+    head.fault = Fault::None;
+    head.chunked = false;
+    head.body.clear();
+    std::erase_if(head.headers, [](const auto& header) {
+        return header.first.size() == 14
+            && std::equal(header.first.begin(), header.first.end(), "content-length",
+                          [](char a, char b) { return (a | 0x20) == b; });
+    });
+    head.WithHeader("Content-Length", std::to_string(reply.body.size()));
+    if (!PlayReply(wire, request, head))
+        return;
+    constexpr auto kStopCheck = std::chrono::milliseconds(20);
+    for (char byte : reply.body) {
+        for (auto waited = std::chrono::milliseconds(0); waited < reply.trickleEvery; waited += kStopCheck) {
+            if (stopping.load())
+                return;
+            std::this_thread::sleep_for(std::min(kStopCheck, reply.trickleEvery - waited));
+        }
+        if (!wire.Send(std::string_view(&byte, 1)))
+            return;
+    }
 }
 
 } // namespace
@@ -229,6 +261,10 @@ void FakeService::ServeConnection(Connection& connection, int fd)
     while (auto request = wire.ReadRequest()) {
         request->connection = connection.id;
         FakeReply reply = ReplyFor(*request);
+        if (reply.fault == Fault::TrickleBody) {
+            PlayTrickle(wire, *request, reply, stopping_);
+            break;
+        }
         auto closeAsked = request->Header("Connection");
         if (!PlayReply(wire, *request, reply) || (closeAsked && *closeAsked == "close"))
             break;
