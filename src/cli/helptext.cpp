@@ -14,7 +14,8 @@ std::vector<std::pair<int, std::string_view>> RunnerExitCodeTable()
         {3,
          "設定エラー（データベースがない、何も選択されていない、知らない名前、接続先がない、引数の誤り、つなげられない CSV、同じ出力ファイルに別の取得が書き込み中、出力ファイルをロックできない、続きから再開できない記録）"},
         {4, "出力ファイル（またはそのフォルダ、--report のファイル、作業ファイル）に書き込めない"},
-        {9, "サイトへアクセスできなかった（接続できない時間が OutageMinutes を超えたときも）"},
+        {9,
+         "サイトへアクセスできなかった（接続できない時間が OutageMinutes を超えたときも。--contacts では、どの店舗サイトからも応答がなかった）"},
     };
 }
 
@@ -28,6 +29,7 @@ std::string RunnerHelpText()
     std::string text = "使い方: lumiomap-harvest [オプション] 出力ファイル.csv\n"
                        "        lumiomap-harvest --list-prefectures | --list-cities 都道府県 | --list-categories\n"
                        "        lumiomap-harvest [--unique] --merge 出力ファイル.csv 分割ファイル.csv...\n"
+                       "        lumiomap-harvest [--report FILE.json] --contacts 取得済み.csv\n"
                        "        lumiomap-harvest --version | --help\n"
                        "\n"
                        "選択した地域と業種の情報を取得し、画面から実行したときと同じ CSV（コードページ 932、\n"

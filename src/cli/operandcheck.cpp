@@ -22,6 +22,10 @@ void CheckOperands(RunnerOptions& options, const std::vector<std::string>& opera
         options.outputFile = operands.front();
         options.mergeParts.assign(operands.begin() + 1, operands.end());
         return;
+    case RunnerCommand::Contacts:
+        if (!operands.empty())
+            Refuse("--contacts には出力ファイルを指定しません（名前_連絡先.csv に書きます）: " + operands.front());
+        return;
     case RunnerCommand::Harvest:
         break;
     }

@@ -10,7 +10,7 @@ namespace {
 void SetCommand(RunnerOptions& options, RunnerCommand command)
 {
     if (options.command != RunnerCommand::Harvest)
-        Refuse("--merge、--list-prefectures、--list-cities、--list-categories、--version、--help は"
+        Refuse("--merge、--contacts、--list-prefectures、--list-cities、--list-categories、--version、--help は"
                "どれか 1 つだけ指定してください。");
     options.command = command;
 }
@@ -24,6 +24,22 @@ ApplyFn Either(std::optional<bool> RunnerOptions::*member, bool value, std::stri
             Refuse(std::string(on) + " と " + std::string(off) + " は同時に指定できません。");
         options.*member = value;
     };
+}
+
+void ApplyContactsMaxAge(RunnerOptions& options, const std::string& value)
+{
+    int days = -1;
+    try {
+        std::size_t used = 0;
+        days = std::stoi(value, &used);
+        if (used != value.size())
+            days = -1;
+    } catch (const std::exception&) {
+        days = -1;
+    }
+    if (days < 0 || days > 3650)
+        Refuse("--contacts-max-age には 0～3650 の日数を指定してください: " + value);
+    options.contactsMaxAge = days;
 }
 
 ApplyFn Command(RunnerCommand command)
@@ -78,6 +94,14 @@ const std::vector<OptionEntry>& OptionEntries()
                  Refuse("--history と --no-history は同時に指定できません。");
              o.noHistory = true;
          }},
+        {{"--with-contacts", "",
+          "取得が最後まで終わったら、店舗サイトから連絡先を取得する（保存された Option7 より優先）"},
+         Either(&RunnerOptions::withContacts, true, "--with-contacts", "--no-contacts")},
+        {{"--no-contacts", "", "連絡先を取得しない（--with-contacts の逆）"},
+         Either(&RunnerOptions::withContacts, false, "--with-contacts", "--no-contacts")},
+        {{"--contacts-max-age", "DAYS",
+          "履歴にある連絡先のうち DAYS 日より新しいものはサイトを訪ねずに使う（既定 30）"},
+         ApplyContactsMaxAge},
         {{"--no-report-page", "", "出力ファイルの横にレポート（名前_レポート.html）を書かない"},
          [](RunnerOptions& o, const std::string&) { o.noReportPage = true; }},
         {{"--settings", "FILE", "[Service]（と保存された選択）を lmp.ini の代わりに FILE から読む"},
@@ -100,6 +124,13 @@ const std::vector<OptionEntry>& OptionEntries()
         {{"--list-categories", "", "業種の分類を木の形で一覧する"}, Command(RunnerCommand::ListCategories)},
         {{"--merge", "", "OUTPUT.csv PART.csv... : 分けて取得した CSV を部分の番号順につなげる"},
          Command(RunnerCommand::Merge)},
+        {{"--contacts", "FILE.csv", "取得済みの CSV の店舗サイトから連絡先を取得する（名前_連絡先.csv に書く）"},
+         [](RunnerOptions& o, const std::string& v) {
+             SetCommand(o, RunnerCommand::Contacts);
+             if (v.empty())
+                 Refuse("--contacts には取得済みの CSV ファイルを指定してください。");
+             o.contactsInput = v;
+         }},
         {{"--version", "", "版数を表示する"}, Command(RunnerCommand::Version)},
         {{"--help", "", "この説明を表示する"}, Command(RunnerCommand::Help)},
     };

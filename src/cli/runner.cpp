@@ -4,6 +4,7 @@
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
 #include "consolewindow.h"
+#include "contactcommand.h"
 #include "dryrun.h"
 #include "engine/arealist.h"
 #include "engine/enginesetup.h"
@@ -16,6 +17,7 @@
 #include "runnerconfig.h"
 #include "runneroptions.h"
 #include "runpaths.h"
+#include "stopsignals.h"
 
 #include <chrono>
 #include <csignal>
@@ -28,28 +30,13 @@ namespace lumio {
 
 namespace {
 
-// How often the stop signals are looked for while the worker runs.
-constexpr long kSignalPollNanoseconds = 100'000'000;
-
-sigset_t StopSignals()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
-}
-
 // Runs the worker and turns SIGINT / SIGTERM into its stop request until it has ended.
 void RunUntilDone(HarvestWorker& worker, ConsoleWindow& window)
 {
-    const sigset_t signals = StopSignals();
     worker.Start();
     bool stopAnnounced = false;
     while (!window.Done()) {
-        const timespec timeout{0, kSignalPollNanoseconds};
-        const int signal = sigtimedwait(&signals, nullptr, &timeout);
-        if (signal > 0) {
+        if (StopSignalArrived()) {
             worker.Terminate();
             if (!stopAnnounced) {
                 window.Notice(ProgressEvent::Stop, "中断要求を受け付けました。取得中の店舗を書き込んで終了します。");
@@ -87,6 +74,11 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     };
     const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
     if (const std::string clash = RunFileClash(options, files.iniFile, historyFile); !clash.empty())
+        return refuse(kExitConfigError, "引数の誤り: " + clash);
+    const bool contacts = !options.dryRun && ContactsAfterHarvest(options, files);
+    if (const std::string clash =
+            contacts ? ContactFileClash(options, std::filesystem::absolute(options.outputFile)) : std::string();
+        !clash.empty())
         return refuse(kExitConfigError, "引数の誤り: " + clash);
     const ServiceHosts hosts = LoadServiceHosts(files.iniFile);
     const std::string missingKey = MissingServiceKey(hosts);
@@ -128,15 +120,25 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         HarvestWorker worker(std::move(job), window, RunEngineDeps(hosts, ScratchFile(files.paths, ::getpid())));
         RunUntilDone(worker, window);
     }
+    RunOutcome outcome = window.Outcome();
+    int exitCode = ExitCodeFor(outcome);
+    // The contact pass follows only a file that is whole.
+    if (contacts && outcome.account.complete) {
+        const ContactPassOutcome pass = RunContactPassFromRunner(options, files, outcome.account.output, err);
+        outcome.account.contacts = pass.account;
+        if (!pass.message.empty())
+            window.Notice(ProgressEvent::Warning, pass.message);
+        if (pass.result != ContactPassResult::Written && exitCode <= kExitNothingFound)
+            exitCode = ContactExitCode(pass.result);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    int exitCode = ExitCodeFor(window.Outcome());
     // Before the last lines, so that they (the JSON "end" too) carry the exit code.
-    if (const std::string problem = WriteReport(options, window.Outcome()); !problem.empty()) {
+    if (const std::string problem = WriteReport(options, outcome); !problem.empty()) {
         window.Notice(ProgressEvent::Warning, problem);
         exitCode = kExitOutputError;
     }
     window.Finish(elapsed.count(), exitCode);
-    PrintAccount(options, window.Outcome(), err);
+    PrintAccount(options, outcome, err);
     return exitCode;
 }
 
@@ -188,6 +190,8 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
         return RunListCommand(options, files, out, err);
     case RunnerCommand::Merge:
         return RunMergeCommand(options, files, err);
+    case RunnerCommand::Contacts:
+        return RunContactsCommand(options, files, err);
     case RunnerCommand::Harvest:
         break;
     }

@@ -114,7 +114,7 @@ ProgressMode ProgressModeGiven(const std::vector<std::string>& args)
 
 std::string_view RepeatedOptionRule()
 {
-    return "同じオプションは 1 回だけ、--merge・--list-*・--version・--help はどれか 1 つだけ指定できます（それ以外は引数の誤りとして終了コード 3 で終わります）。";
+    return "同じオプションは 1 回だけ、--merge・--contacts・--list-*・--version・--help はどれか 1 つだけ指定できます（それ以外は引数の誤りとして終了コード 3 で終わります）。";
 }
 
 } // namespace lumio

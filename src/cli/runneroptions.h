@@ -16,7 +16,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class RunnerCommand { Harvest, Help, Version, ListPrefectures, ListCities, ListCategories, Merge };
+enum class RunnerCommand { Harvest, Help, Version, ListPrefectures, ListCities, ListCategories, Merge, Contacts };
 
 enum class ProgressMode { Auto, Bar, Lines, Json };
 
@@ -49,6 +49,9 @@ struct RunnerOptions {
     std::optional<bool> townSearch;                   // --towns (true) or --no-towns (false)
     std::optional<bool> postalLocal;                  // --postal-local (true) or --no-postal-local (false)
     bool noReportPage = false;                        // --no-report-page
+    std::filesystem::path contactsInput;              // --contacts FILE.csv: the pass alone
+    std::optional<bool> withContacts;                 // --with-contacts (true) or --no-contacts (false)
+    std::optional<int> contactsMaxAge;                // --contacts-max-age DAYS
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini
     bool resume = false;                               // --resume

@@ -97,6 +97,7 @@ ServiceHosts LoadServiceHosts(const std::filesystem::path& settingsFile)
     const int minutes = ReadProfileInt(settingsFile, kServiceSection, "OutageMinutes", hosts.OutageMinutes);
     if (minutes >= 0)
         hosts.OutageMinutes = minutes;
+    hosts.AllowPrivateSites = ReadProfileInt(settingsFile, kServiceSection, "AllowPrivateSites", 0) == 1;
     return hosts;
 }
 

@@ -17,6 +17,9 @@ struct ServiceHosts {
     // How long a run pauses through one outage of the service before it stops to be
     // continued later (OutageMinutes; 0: no pausing).
     int OutageMinutes = 30;
+    // AllowPrivateSites=1: the contact pass may visit sites on private addresses and any
+    // port. For tests against local sites only; never set it for real use.
+    bool AllowPrivateSites = false;
 };
 
 // Reads the four keys and OutageMinutes (a negative or missing value gives 30). A value that is not a valid host (see

@@ -5,6 +5,7 @@
 #include "contactinput.h"
 #include "contactjournal.h"
 #include "contactshops.h"
+#include "enginedeps.h"
 #include "lumio/version.h"
 #include "placehistory.h"
 
@@ -62,6 +63,19 @@ void CountRows(const std::vector<ContactRow>& rows, ContactAccount& account)
 std::string ContactUserAgent()
 {
     return std::string("lumiomap/") + LUMIO_VERSION;
+}
+
+ContactPassJob MakeContactPassJob(const std::string& input, const ServiceHosts& hosts,
+                                  const std::filesystem::path& historyFile, int maxAgeDays)
+{
+    ContactPassJob job;
+    job.input = input;
+    job.historyFile = historyFile;
+    job.maxAgeDays = maxAgeDays;
+    job.fetch.userAgent = ContactUserAgent();
+    job.fetch.allowPrivateSites = hosts.AllowPrivateSites;
+    job.today = LocalDateYyyymmdd();
+    return job;
 }
 
 ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& progress, const std::atomic<bool>& stop)

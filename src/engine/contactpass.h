@@ -4,6 +4,7 @@
 // sites left; the harvest's file, pacing and journal are never touched.
 #pragma once
 
+#include "common/servicehosts.h"
 #include "contactaccount.h"
 #include "contacts/sitefetcher.h"
 
@@ -49,6 +50,11 @@ public:
 
 // "lumiomap/<version>": the User-Agent of every request of the pass.
 std::string ContactUserAgent();
+
+// The pass over `input` as both front ends start it: the program's user agent, today's
+// date, [Service] AllowPrivateSites from `hosts`, the history (empty: none).
+ContactPassJob MakeContactPassJob(const std::string& input, const ServiceHosts& hosts,
+                                  const std::filesystem::path& historyFile, int maxAgeDays);
 
 ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& progress, const std::atomic<bool>& stop);
 

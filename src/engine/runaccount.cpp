@@ -68,6 +68,8 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
         out << "途中経過を記録できなかったため、この取得は再開できません。\n";
     else if (account.resumable)
         out << "続きから再開できます: " << resumeHint << '\n';
+    if (account.contacts)
+        out << ContactAccountText(*account.contacts);
     return out.str();
 }
 
@@ -92,8 +94,12 @@ std::string AccountJson(const RunAccount& account)
         << ",\"complete\":" << Bool(account.complete) << ",\"resumable\":" << Bool(account.resumable)
         << ",\"journal_unavailable\":" << Bool(account.journalUnavailable)
         << ",\"report_page\":" << (account.reportPage.empty() ? std::string("null") : JsonQuoted(account.reportPage))
-        << "," << CoverageAccountJsonMembers(account.coverage) << ",\"history\":" << HistoryAccountJson(account.history)
-        << "}";
+        << "," << CoverageAccountJsonMembers(account.coverage)
+        << ",\"history\":" << HistoryAccountJson(account.history);
+    // Only a run with a contact pass after it says so, so that every other account keeps its keys.
+    if (account.contacts)
+        out << ",\"contacts\":" << ContactAccountJson(*account.contacts);
+    out << "}";
     return out.str();
 }
 

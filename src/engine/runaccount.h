@@ -2,10 +2,12 @@
 // window, printed by the runner and written as JSON (its keys are a published interface).
 #pragma once
 
+#include "contactaccount.h"
 #include "coverageaccount.h"
 #include "historyaccount.h"
 #include "requesttally.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ struct RunAccount {
     std::string reportPage;                            // the report page written (UTF-8); empty: none
     std::string reportPageProblem;                     // why it could not be written
     CoverageAccount coverage;                          // listings of each pair ended, and the deeper search
+    std::optional<ContactAccount> contacts;            // the contact pass after the run, when one ran
 };
 
 // How many spots the account keeps.

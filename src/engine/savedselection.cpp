@@ -69,6 +69,7 @@ SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile)
     selection.deepSearch = ReadProfileInt(settingsFile, kSection, "Option4", 0) != 0;
     selection.townSearch = ReadProfileInt(settingsFile, kSection, "Option5", 0) != 0;
     selection.postalLocal = ReadProfileInt(settingsFile, kSection, "Option6", 0) != 0;
+    selection.contacts = ReadProfileInt(settingsFile, kSection, "Option7", 0) != 0;
     return selection;
 }
 
@@ -85,6 +86,7 @@ void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedS
     WriteProfileString(settingsFile, kSection, "Option4", selection.deepSearch ? "1" : "0");
     WriteProfileString(settingsFile, kSection, "Option5", selection.townSearch ? "1" : "0");
     WriteProfileString(settingsFile, kSection, "Option6", selection.postalLocal ? "1" : "0");
+    WriteProfileString(settingsFile, kSection, "Option7", selection.contacts ? "1" : "0");
 }
 
 } // namespace lumio

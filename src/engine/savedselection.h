@@ -23,6 +23,7 @@ struct SavedSelection {
     bool deepSearch = false;   // Option4
     bool townSearch = false;   // Option5
     bool postalLocal = false;  // Option6
+    bool contacts = false;     // Option7: the contact pass after a complete run
     int areaIndex = 0;         // Area as stored; see AreaComboIndex
     std::string areaTicks;     // SelArea; empty ticks every entry
     std::string categoryTicks; // Category; empty ticks none
@@ -49,8 +50,8 @@ std::string TickString(const std::vector<bool>& ticks);
 SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile);
 
 // Writes the selection's keys into "[Config]", other sections and keys kept. The order of
-// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History, Option4, Option5, Option6. A refused
-// write throws and leaves the remaining keys unwritten.
+// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History, Option4, Option5, Option6, Option7. A
+// refused write throws and leaves the remaining keys unwritten.
 void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedSelection& selection);
 
 } // namespace lumio

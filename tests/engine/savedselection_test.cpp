@@ -180,7 +180,7 @@ TEST(SavedSelectionFile, WritesANewFileInOrderAndReadsItBack)
     std::string text = test::ReadFileBytes(dir / "lmp.ini");
     std::erase(text, '\r');
     EXPECT_EQ(text, "[Config]\nSort=3\nOption1=1\nOption2=0\nArea=13\nSelArea=011\nCategory=01\nOption3=1\nHistory=0\n"
-                    "Option4=0\nOption5=0\nOption6=1\n");
+                    "Option4=0\nOption5=0\nOption6=1\nOption7=0\n");
     const SavedSelection again = ReadSavedSelection(dir / "lmp.ini");
     EXPECT_TRUE(again.stored);
     EXPECT_EQ(again.sortIndex, 3);
