@@ -17,6 +17,7 @@ install(FILES ${LUMIO_DB_DIR}/lmp_data.db DESTINATION ${LUMIO_PROGRAM_DIR}/db)
 install(FILES ${LUMIO_DB_DIR}/towns.db DESTINATION ${LUMIO_PROGRAM_DIR}/db)
 # The town data's sources and the credit its CC BY 4.0 licence asks for wherever it ships.
 install(FILES ${CMAKE_SOURCE_DIR}/data/towns/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.towns.md)
+install(FILES ${LUMIO_DIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Relative links, so the package installs under any prefix.
 set(LUMIO_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
