@@ -6,6 +6,7 @@
 // run), clear (the clear button), options (the run options).
 #pragma once
 
+#include "app/runstate.h"
 #include "app/window_shell.h"
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
@@ -13,8 +14,6 @@
 #include "engine/enginesetup.h"
 #include "engine/harvestjob.h"
 #include "engine/harvestwindow.h"
-
-#include <QElapsedTimer>
 
 #include <QEvent>
 #include <QString>
@@ -40,6 +39,7 @@ class QTreeWidgetItem;
 
 namespace lumio {
 
+class ContactPassRunner;
 class IWindowShell;
 class RefDatabase;
 class HarvestWorker;
@@ -169,6 +169,12 @@ public:
 
     // Status line: right-aligned, its right edge kept at x = 584.
     void SetStatusText(const QString& text);
+    // The status line's text colour: the window text's, or red for a warning.
+    void SetStatusColour(bool warning);
+    // Enables or disables the run-related controls in the window's fixed order.
+    void SetInputControlsEnabled(bool enabled);
+    // The contact pass after a complete run, or continued at start-up.
+    ContactPassRunner& ContactPass() { return *contactPass_; }
 
     // The reference database, opened at its first use like a connection opened by its
     // first query. Throws RefDbError when it cannot be opened.
@@ -195,8 +201,6 @@ private:
     void AreaItemToggled(QListWidgetItem* item);
     // Appends an unticked area entry.
     void AppendAreaItem(const QString& name);
-    // Enables or disables the run-related controls in the window's fixed order.
-    void SetInputControlsEnabled(bool enabled);
     // The [Service] hosts; none, after the 設定エラー message, when one is missing.
     std::optional<ServiceHosts> ConfiguredServiceHosts();
     // Puts the window in the run state and starts the worker on `job`, whose output is
@@ -204,8 +208,6 @@ private:
     void StartRun(HarvestJob job, const ServiceHosts& hosts);
     // The interrupted run of `journal`, continued where it ended.
     void ContinueRun(const RunJournal& journal);
-    // The status line's text colour: the window text's, or red for a warning.
-    void SetStatusColour(bool warning);
     // Keeps `options` for the next runs and names them under the buttons.
     void SetRunOptions(const RunOptions& options);
     // The place history of a run started now; none while history is off.
@@ -231,19 +233,10 @@ private:
     bool workerEnded_ = false;
     // ... and the window is still handling it (the worker waits for it meanwhile).
     bool inNotifyDone_ = false;
-    // A run that failed outright: the message for the user; empty otherwise.
-    QString runFailure_;
-    // The account of the run that ended, for the end message's details.
-    QString runAccount_;
-    // The run that ended stopped through an outage and can be continued.
-    bool outageStopped_ = false;
-    // The run that ended kept its journal (can be continued).
-    bool runResumable_ = false;
-    // Pairs the interrupted run had ended when this run continued it.
-    int resumedPairs_ = 0;
+    RunEndReport runEnd_;
+    RunPace pace_;
     bool cursorOverridden_ = false;
-    // Time since the first pair of the run, for the estimate of the time left.
-    QElapsedTimer runClock_;
+    std::unique_ptr<ContactPassRunner> contactPass_;
 };
 
 // The one main window of the process.

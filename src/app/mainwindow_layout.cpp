@@ -1,4 +1,5 @@
-// The window's controls: captions, items, initial states, pixel geometry and tab order.
+// The window's controls: captions, items, initial states, pixel geometry, tab order, and
+// which of them a run leaves enabled.
 #include "app/mainwindow.h"
 
 #include "app/prefectures.h"
@@ -184,6 +185,19 @@ void MainWindow::SetStatusText(const QString& text)
     lblStatus->setText(text);
     lblStatus->adjustSize();
     lblStatus->move(kStatusRight - lblStatus->width(), kStatusTop);
+}
+
+void MainWindow::SetInputControlsEnabled(bool enabled)
+{
+    btnAction->setEnabled(enabled);
+    btnCancel->setEnabled(!enabled);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2,
+                                         lstArea, TreeView, spbCollapse, spbExpand, btnOptions})
+        control->setEnabled(enabled);
+    // A run's status, long as it may be, has the row under the buttons to itself.
+    btnOptions->setVisible(enabled);
+    lblOptions->setVisible(enabled);
 }
 
 void MainWindow::SetTabOrder()

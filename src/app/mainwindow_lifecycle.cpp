@@ -1,6 +1,7 @@
 // Start-up (creation, the database check after the window is shown) and closing.
 #include "app/mainwindow.h"
 
+#include "app/contactpassrunner.h"
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
 #include "engine/harvestworker.h"
@@ -25,6 +26,7 @@ MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QW
     setObjectName(QStringLiteral("FrmMain"));
     runOptions_.townDataProblem = QString::fromStdString(TownDataProblem(paths_.townsFile));
     CreateControls();
+    contactPass_ = std::make_unique<ContactPassRunner>(*this);
     ConnectHandlers();
     FormCreate();
 }
@@ -32,6 +34,8 @@ MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QW
 MainWindow::~MainWindow()
 {
     AbandonWorker();
+    // Stops the pass and waits for it before the controls it shows its progress in go.
+    contactPass_.reset();
 }
 
 void MainWindow::FormCreate()
@@ -90,6 +94,9 @@ void MainWindow::WMAfterShow()
     if (bDbExists) {
         RunHandler([this] { LoadSettings(); });
         RunHandler([this] { OfferToContinueLastRun(); });
+        // A run continued just now comes first; the pass is offered again at the next start.
+        if (!worker_)
+            RunHandler([this] { contactPass_->OfferToContinue(RunHistoryFile()); });
         return;
     }
     shell_.ShowMessage(this, {QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"),
@@ -107,6 +114,8 @@ bool MainWindow::FormCloseQuery()
 {
     if (ending_)
         return true;
+    if (contactPass_->Running())
+        return contactPass_->AskToClose() && RunHandler([this] { SaveSettings(); });
     if (!btnCancel->isEnabled()) {
         // A settings file that cannot be written keeps the window open.
         return RunHandler([this] { SaveSettings(); });

@@ -2,6 +2,7 @@
 // the end of every run).
 #include "app/mainwindow.h"
 
+#include "app/contactpassrunner.h"
 #include "app/messagerequests.h"
 #include "app/savefilename.h"
 #include "app/window_harvest_bridge.h"
@@ -170,11 +171,8 @@ void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
         bridge_ = std::make_unique<WindowHarvestBridge>(*this);
     bridge_->Rearm();
     workerEnded_ = false;
-    runFailure_.clear();
-    runAccount_.clear();
-    outageStopped_ = false;
-    runResumable_ = false;
-    resumedPairs_ = 0;
+    runEnd_ = RunEndReport{};
+    pace_.resumedPairs = 0;
     found = RunResult::NothingFound;
     runActive = true;
     worker_ = std::make_unique<HarvestWorker>(std::move(job), *bridge_, std::move(deps));
@@ -206,21 +204,13 @@ HarvestJob MainWindow::BuildJob() const
     return job;
 }
 
-void MainWindow::SetInputControlsEnabled(bool enabled)
-{
-    btnAction->setEnabled(enabled);
-    btnCancel->setEnabled(!enabled);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2,
-                                         lstArea, TreeView, spbCollapse, spbExpand, btnOptions})
-        control->setEnabled(enabled);
-    // A run's status, long as it may be, has the row under the buttons to itself.
-    btnOptions->setVisible(enabled);
-    lblOptions->setVisible(enabled);
-}
-
 void MainWindow::btnCancelClick()
 {
+    // The contact pass after a run.
+    if (contactPass_->Running()) {
+        contactPass_->Cancel();
+        return;
+    }
     if (endCode == 0 && runActive) {
         const MsgAnswer answer =
             shell_.ShowMessage(this, Question("取得処理を中断します。\nよろしいですか？", "中断確認"));

@@ -2,6 +2,7 @@
 // in the box's details, then the window given back.
 #include "app/mainwindow.h"
 
+#include "app/contactpassrunner.h"
 #include "app/messagerequests.h"
 #include "app/window_shell.h"
 #include "platform/taskbar.h"
@@ -45,16 +46,16 @@ void MainWindow::FinishRun(int code)
         return;
     }
 
-    if (!runFailure_.isEmpty()) {
+    if (!runEnd_.failure.isEmpty()) {
         // The job failed outright: that is the outcome to tell, whatever the code.
         shell_.ShowMessage(
-            this, WithDetails({runFailure_, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true},
-                              runAccount_));
+            this, WithDetails({runEnd_.failure, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true},
+                              runEnd_.account));
     } else if (code == 0) {
         shell_.PlayQuestionSound();
         shell_.FlashUntilActive(this);
         MessageBoxRequest question = WithDetails(
-            Question("情報の取得が完了しました。\n保存したファイルを開きますか？", "処理確認"), runAccount_);
+            Question("情報の取得が完了しました。\n保存したファイルを開きますか？", "処理確認"), runEnd_.account);
         question.defaultNo = true;
         if (shell_.ShowMessage(this, question) == MsgAnswer::Yes) {
             std::error_code ec;
@@ -65,19 +66,20 @@ void MainWindow::FinishRun(int code)
                                    Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
         }
     } else if (code == 1) {
-        shell_.ShowMessage(this, WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"), runAccount_));
+        shell_.ShowMessage(this,
+                           WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"), runEnd_.account));
     } else if (code == 2) {
         // The user stopped the run: say what became of it and how to go on.
         MessageBoxRequest notice = Notice("取得を中断しました。ここまでの行は保存されています。", "中断");
-        notice.text += runResumable_ ? QStringLiteral("\n続きは次回の起動時に再開できます。")
-                                     : QStringLiteral("\nこの取得は再開できません。");
-        shell_.ShowMessage(this, WithDetails(notice, runAccount_));
+        notice.text += runEnd_.resumable ? QStringLiteral("\n続きは次回の起動時に再開できます。")
+                                         : QStringLiteral("\nこの取得は再開できません。");
+        shell_.ShowMessage(this, WithDetails(notice, runEnd_.account));
     } else if (code == 9) {
         MessageBoxRequest notice = Notice(
             "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "エラー");
-        if (outageStopped_)
+        if (runEnd_.outageStopped)
             notice.text += QStringLiteral("\r\n続きは次回の起動時に再開できます。");
-        shell_.ShowMessage(this, WithDetails(notice, runAccount_));
+        shell_.ShowMessage(this, WithDetails(notice, runEnd_.account));
     }
 
     if (taskbarAvailable)
@@ -87,6 +89,11 @@ void MainWindow::FinishRun(int code)
     prgBar->setTextVisible(false);
     prgBar->setToolTip(QString());
     SetInputControlsEnabled(true);
+
+    // A run that walked every pair and wrote rows is followed by the contact pass over its
+    // file, once its own end has been told.
+    if (code == 0 && runEnd_.failure.isEmpty() && runEnd_.complete && runOptions_.contacts)
+        contactPass_->Start(std::filesystem::path(outputPath.toStdString()), RunHistoryFile());
 }
 
 } // namespace lumio

@@ -34,16 +34,16 @@ void MainWindow::InitProgress(int maximum)
     prgBar->setRange(0, maximum > 0 ? maximum : 1);
     prgBar->setValue(0);
     prgBar->setFormat(QStringLiteral("%v/%m"));
-    runClock_.invalidate();
-    resumedPairs_ = 0;
+    pace_.clock.invalidate();
+    pace_.resumedPairs = 0;
 }
 
 void MainWindow::ResumeProgress(int position)
 {
-    resumedPairs_ = std::clamp(position, 0, prgBar->maximum());
-    prgBar->setValue(resumedPairs_);
+    pace_.resumedPairs = std::clamp(position, 0, prgBar->maximum());
+    prgBar->setValue(pace_.resumedPairs);
     if (taskbarAvailable)
-        SetTaskbarProgressValue(resumedPairs_, prgBar->maximum());
+        SetTaskbarProgressValue(pace_.resumedPairs, prgBar->maximum());
 }
 
 void MainWindow::StepProgress()
@@ -55,11 +55,11 @@ void MainWindow::StepProgress()
 
     // The estimate counts from the start of the first pair, so that the start-up of the
     // run (file, area query) does not weigh on it.
-    if (!runClock_.isValid())
-        runClock_.start();
+    if (!pace_.clock.isValid())
+        pace_.clock.start();
     // The pace is that of this run: pairs an interrupted run had ended took no time here.
-    const QString estimate = QString::fromStdString(
-        RemainingTimeText(runClock_.elapsed(), position - 1 - resumedPairs_, prgBar->maximum() - resumedPairs_));
+    const QString estimate = QString::fromStdString(RemainingTimeText(
+        pace_.clock.elapsed(), position - 1 - pace_.resumedPairs, prgBar->maximum() - pace_.resumedPairs));
     prgBar->setFormat(estimate.isEmpty() ? QStringLiteral("%v/%m") : QStringLiteral("%v/%m  ") + estimate);
     prgBar->setTextVisible(true);
     prgBar->setToolTip(estimate);
@@ -97,19 +97,20 @@ void MainWindow::NotifyDone(const RunOutcome& outcome)
 {
     found = outcome.result;
     runActive = false;
-    runFailure_.clear();
+    runEnd_.failure.clear();
     if (outcome.failure != RunFailure::None) {
-        runFailure_ = outcome.failureMessage.empty() ? QStringLiteral("取得処理を続けられませんでした。")
-                                                     : QString::fromStdString(outcome.failureMessage);
+        runEnd_.failure = outcome.failureMessage.empty() ? QStringLiteral("取得処理を続けられませんでした。")
+                                                         : QString::fromStdString(outcome.failureMessage);
     }
-    outageStopped_ = outcome.outageStopped;
+    runEnd_.outageStopped = outcome.outageStopped;
+    runEnd_.complete = outcome.account.complete;
     RunAccount account = outcome.account;
     // Only a journal beside the file lets the next start continue the run.
     std::error_code ec;
     if (account.resumable && !std::filesystem::is_regular_file(JournalPathFor(account.output), ec))
         account.resumable = false;
-    runAccount_ = QString::fromStdString(AccountText(account, kResumeHint)).trimmed();
-    runResumable_ = account.resumable;
+    runEnd_.account = QString::fromStdString(AccountText(account, kResumeHint)).trimmed();
+    runEnd_.resumable = account.resumable;
     workerEnded_ = true;
     const QScopedValueRollback inside(inNotifyDone_, true);
     RunHandler([this] { btnCancelClick(); });

@@ -39,6 +39,7 @@ void MainWindow::LoadSettings()
     options.deepSearch = saved.deepSearch;
     options.townSearch = saved.townSearch;
     options.postalLocal = saved.postalLocal;
+    options.contacts = saved.contacts;
     SetRunOptions(options);
     cmbSort->setCurrentIndex(saved.sortIndex);
     cmbArea->setCurrentIndex(
@@ -114,6 +115,7 @@ void MainWindow::SaveSettings()
     selection.deepSearch = runOptions_.deepSearch;
     selection.townSearch = runOptions_.townSearch;
     selection.postalLocal = runOptions_.postalLocal;
+    selection.contacts = runOptions_.contacts;
     selection.areaIndex = cmbArea->currentIndex();
     std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)

@@ -45,7 +45,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
         chkTowns->setToolTip(
             QStringLiteral("なお上限（40 件）に達した組み合わせを、市区町村の町域（大字・町丁目）ごとにもう一度"
                            "検索し、上限に達した町域は丁目ごとに検索します（新宿区なら最大 174 回の検索）。"
-                           "町域の検索はそれぞれ 0.3 秒の待ち時間がかかります。"));
+                           "町域の検索は 1 回ごとに約 0.4 秒の待ち時間がかかります。"));
         chkPostalLocal->setToolTip(
             QStringLiteral("郵便番号を内蔵の町域データで引き、ひとつに決まるときは問い合わせません"
                            "（1 店舗あたり 0.3 秒の短縮）。町域の郵便番号で、ビルの個別番号ではありません。"));
@@ -56,6 +56,15 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
             box->setToolTip(townDataProblem_);
         }
     }
+
+    chkContacts = new QCheckBox(QStringLiteral("店舗サイトから連絡先を取得"), this);
+    chkContacts->setObjectName(QStringLiteral("chkContacts"));
+    chkContacts->setToolTip(
+        QStringLiteral("取得が最後まで終わったあと、ホームページのある店舗の自社サイトを訪ね、問い合わせフォーム・"
+                       "メールアドレス・SNS・営業お断りの記載を調べて「名前_連絡先.csv」を出力ファイルの横に書きます。"
+                       "サイトには控えめにアクセスします（robots.txt に従い、同じサイトへは 1 秒以上の間隔を空け、"
+                       "1 サイトあたり最大 3 ページ）。店舗数に応じて時間がかかります。"));
+    chkContacts->setChecked(options.contacts);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     // Named here, not by the loaded translation, so that they read the same everywhere.
@@ -70,6 +79,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
     layout->addWidget(chkDeep);
     layout->addWidget(chkTowns);
     layout->addWidget(chkPostalLocal);
+    layout->addWidget(chkContacts);
     layout->addSpacing(8);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -83,6 +93,7 @@ RunOptions OptionsDialog::Options() const
     options.deepSearch = chkDeep->isChecked();
     options.townSearch = chkTowns->isChecked();
     options.postalLocal = chkPostalLocal->isChecked();
+    options.contacts = chkContacts->isChecked();
     options.townDataProblem = townDataProblem_;
     return options;
 }
@@ -99,6 +110,8 @@ QString RunOptionsCaption(const RunOptions& options)
         named << QStringLiteral("町域ごとに検索");
     if (options.townDataProblem.isEmpty() && options.postalLocal)
         named << QStringLiteral("郵便番号は内蔵データ");
+    if (options.contacts)
+        named << QStringLiteral("連絡先を取得");
     return QStringLiteral("オプション: ") + named.join(QStringLiteral("・"));
 }
 

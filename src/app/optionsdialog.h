@@ -25,6 +25,7 @@ public:
     QCheckBox* chkDeep = nullptr;
     QCheckBox* chkTowns = nullptr;
     QCheckBox* chkPostalLocal = nullptr;
+    QCheckBox* chkContacts = nullptr;
 
 private:
     QString townDataProblem_;

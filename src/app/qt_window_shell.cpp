@@ -52,8 +52,10 @@ void ShowStandardErrorBox(QWidget* owner, const QString& text)
 MsgAnswer QtWindowShell::ShowMessage(QWidget* owner, const MessageBoxRequest& request)
 {
     const bool yesNo = request.buttons == MsgButtons::YesNo;
-    QMessageBox box(request.icon == MsgIcon::Question ? QMessageBox::Question : QMessageBox::Information,
-                    request.caption, request.text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+    const QMessageBox::Icon icon = request.icon == MsgIcon::Question ? QMessageBox::Question
+                                 : request.icon == MsgIcon::Warning  ? QMessageBox::Warning
+                                                                     : QMessageBox::Information;
+    QMessageBox box(icon, request.caption, request.text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                     owner);
     if (yesNo)
         box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);

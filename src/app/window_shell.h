@@ -14,7 +14,7 @@ class QWidget;
 namespace lumio {
 
 enum class MsgButtons { Ok, YesNo };
-enum class MsgIcon { Information, Question };
+enum class MsgIcon { Information, Question, Warning };
 enum class MsgAnswer { Ok, Yes, No };
 
 struct MessageBoxRequest {
@@ -35,6 +35,8 @@ struct RunOptions {
     bool deepSearch = false;   // 上限に達した組は並び順を変えて追加検索
     bool townSearch = false;   // 上限を超えた組を町域ごとに検索
     bool postalLocal = false;  // 郵便番号を内蔵データで引く
+    // 店舗サイトから連絡先を取得: the contact pass after a run that ended complete.
+    bool contacts = false;
     // Not an option: why the town data both need cannot be read (empty when it can). The
     // dialog disables their tick boxes and says why; a run then uses neither.
     QString townDataProblem{};

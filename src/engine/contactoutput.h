@@ -14,7 +14,7 @@ enum class ContactState {
     AddressRefused, // 対象外のアドレス: the site's address may not be visited
     RobotsDenied,   // robots.txtで不可
     NoAnswer,       // 応答なし
-    Found,          // 取得済: a form, an e-mail address or a profile was found
+    Found,          // 取得済: an inquiry form or an e-mail address was found
     NoContact,      // 連絡先なし: the pages were read and held none of those
 };
 

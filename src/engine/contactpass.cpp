@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace lumio {
@@ -111,6 +112,7 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
                        LockProblemMessage(locked, lock.Error(), output));
 
     ContactResults done;
+    std::set<std::size_t> retried;
     std::optional<ContactJournal> journal;
     const std::string journalPath = ContactJournalPath(output);
     try {
@@ -118,6 +120,15 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
             RequireSameInput(*earlier, input.checksum, input.entries.size());
             done = std::move(earlier->done);
             account.resumed = true;
+            // A site that did not answer is tried once more by the pass that continues.
+            for (auto it = done.begin(); it != done.end();) {
+                if (it->second.state == ContactState::NoAnswer) {
+                    retried.insert(it->first);
+                    it = done.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
     } catch (const ContactJournalError& error) {
         return Refused(std::move(outcome), ContactPassResult::InputRefused, error.what());
@@ -139,7 +150,7 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
     }
 
     ContactShops shops(input.entries, job, *journal, history ? &*history : nullptr, progress, stop);
-    shops.Prepare(std::move(done));
+    shops.Prepare(std::move(done), std::move(retried));
     shops.VisitSites();
     account.visited = shops.Visited();
     account.reused = shops.Reused();
@@ -148,6 +159,7 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
     CountRows(rows, account);
     if (stop.load())
         return Refused(std::move(outcome), ContactPassResult::Stopped, "連絡先の取得を中断しました。");
+    shops.KeepHeldBack();
     if (shops.NothingAnswered())
         return Refused(std::move(outcome), ContactPassResult::NoAnswer,
                        "どの店舗サイトからも応答がありませんでした。ネットワークを確認してから、"

@@ -37,7 +37,7 @@ std::optional<ContactState> StateOfText(const std::string& text)
 
 // Worker threads per request slot: a site waiting for its origin's pause frees its slot, so
 // more sites than slots are under way.
-constexpr std::size_t kWorkersPerSlot = 2;
+constexpr std::size_t kWorkersPerSlot = 4;
 
 } // namespace
 
@@ -90,9 +90,10 @@ void ContactShops::Finish(std::size_t shop, ContactRow result, bool reused)
     progress_.ShopDone(done_, static_cast<int>(entries_.size()), entries_[shop].name);
 }
 
-void ContactShops::Prepare(ContactResults done)
+void ContactShops::Prepare(ContactResults done, std::set<std::size_t> retried)
 {
     std::lock_guard lock(mutex_);
+    retried_ = std::move(retried);
     for (auto& [shop, result] : done) {
         if (shop < results_.size()) {
             results_[shop] = std::move(result);
@@ -129,7 +130,9 @@ void ContactShops::Work(SiteVisitor& visitor, std::atomic<std::size_t>& next)
         if (visit.cancelled)
             return;
         std::lock_guard lock(mutex_);
-        ++tried_;
+        const std::vector<std::size_t>& shops = sites_[k].shops;
+        freshTried_ +=
+            std::any_of(shops.begin(), shops.end(), [&](std::size_t shop) { return !retried_.contains(shop); }) ? 1 : 0;
         visited_ += visit.visited ? 1 : 0;
         if (visit.answered && !answered_) {
             answered_ = true;
@@ -140,6 +143,14 @@ void ContactShops::Work(SiteVisitor& visitor, std::atomic<std::size_t>& next)
         for (const std::size_t shop : sites_[k].shops)
             Finish(shop, visit.found, false);
     }
+}
+
+void ContactShops::KeepHeldBack()
+{
+    std::lock_guard lock(mutex_);
+    for (const std::size_t shop : heldBack_)
+        journal_.Append(shop, *results_[shop]);
+    heldBack_.clear();
 }
 
 void ContactShops::VisitSites()

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,19 @@ public:
     ContactShops(const std::vector<ContactEntry>& entries, const ContactPassJob& job, ContactJournal& journal,
                  PlaceHistory* history, ContactProgress& progress, const std::atomic<bool>& stop);
 
-    // Takes the journal's results and decides every shop that needs no visit.
-    void Prepare(ContactResults done);
+    // Takes the journal's results and decides every shop that needs no visit. `retried`:
+    // shops the journal holds as 応答なし, visited once more.
+    void Prepare(ContactResults done, std::set<std::size_t> retried);
     // Visits the sites left, `job.originsAtOnce` requests at a time, until all are done or
     // the stop request comes.
     void VisitSites();
 
-    // Sites were tried and not one request got an answer.
-    bool NothingAnswered() const { return tried_ > 0 && !answered_; }
+    // Sites were tried, not one request got an answer, and some had not gone unanswered
+    // before: the network is probably down. A site that goes unanswered twice is 応答なし.
+    bool NothingAnswered() const { return freshTried_ > 0 && !answered_; }
+    // The 応答なし held back while nothing answered go into the journal: a pass continued
+    // after them tries them once more.
+    void KeepHeldBack();
     int Visited() const { return visited_; }
     int Reused() const { return reused_; }
     // The rows of the shops done, in the input's order (every shop when all are done).
@@ -64,7 +70,8 @@ private:
     // pass that reached nobody (the network down) tries them all again when continued.
     std::vector<std::size_t> heldBack_;
     int done_ = 0;
-    int tried_ = 0;
+    std::set<std::size_t> retried_;
+    int freshTried_ = 0;
     bool answered_ = false;
     int visited_ = 0;
     int reused_ = 0;

@@ -112,10 +112,18 @@ SiteVisitor::OriginRules SiteVisitor::ReadRules(const std::string& origin)
 SiteVisitor::OriginRules SiteVisitor::RulesOf(const std::string& origin)
 {
     std::unique_lock lock(mutex_);
-    const auto emplaced = origins_.try_emplace(origin);
-    const auto it = emplaced.first;
-    if (!emplaced.second) {
-        ruled_.wait(lock, [&] { return it->second.kind != OriginRules::Kind::Pending; });
+    if (!origins_.try_emplace(origin).second) {
+        // Looked up again at every wake: a read the stop cut short erases its entry.
+        auto it = origins_.end();
+        ruled_.wait(lock, [&] {
+            it = origins_.find(origin);
+            return it == origins_.end() || it->second.kind != OriginRules::Kind::Pending;
+        });
+        if (it == origins_.end()) {
+            OriginRules cancelled;
+            cancelled.kind = OriginRules::Kind::Cancelled;
+            return cancelled;
+        }
         return it->second;
     }
     lock.unlock();
@@ -222,6 +230,7 @@ SiteVisit SiteVisitor::Visit(const std::string& homePage)
         profilePages.push_back(&*page);
     found.emails = RankEmails(std::move(emails), home->host);
     found.sns = SnsProfiles(profilePages);
+    // 取得済 means a way to write to the shop: a form or an address (a profile alone is not).
     found.state = !found.inquiryForm.empty() || !found.emails.empty() ? ContactState::Found : ContactState::NoContact;
     return visit;
 }

@@ -62,6 +62,24 @@ void AnswerModalDialog(DialogAnswer& answer)
     poll->start(0);
 }
 
+// Every field of `o`, the town options and the town data's problem too.
+QString AllOptionsText(const RunOptions& o)
+{
+    return OptionsText(o)
+         + QStringLiteral(" towns %1 postal %2 '%3'").arg(o.townSearch).arg(o.postalLocal).arg(o.townDataProblem);
+}
+
+RunOptions TownOptions(bool towns, bool postalLocal, const QString& problem = {})
+{
+    RunOptions options{true, true, true};
+    options.townSearch = towns;
+    options.postalLocal = postalLocal;
+    options.townDataProblem = problem;
+    return options;
+}
+
+const QString kNoTownFile = QStringLiteral("町域データのファイルがありません: /opt/lumiomap/db/towns.db");
+
 } // namespace
 
 class TestOptionsDialog : public QObject {
@@ -118,6 +136,61 @@ private Q_SLOTS:
         OptionsDialog dialog(RunOptions{}, &w);
         QCOMPARE(dialog.chkHistory->font(), w.font());
         QVERIFY(dialog.isModal());
+    }
+
+    // Each box shows its option and gives it back clicked; without the town data neither
+    // can run: the boxes say why, cannot be changed and keep the saved choice.
+    void townBoxesRoundTripThroughOptions_data()
+    {
+        QTest::addColumn<RunOptions>("given");
+        QTest::addColumn<RunOptions>("clicked"); // Options() once both boxes were clicked
+        QTest::newRow("off") << TownOptions(false, false) << TownOptions(true, true);
+        QTest::newRow("on") << TownOptions(true, true) << TownOptions(false, false);
+        QTest::newRow("towns only") << TownOptions(true, false) << TownOptions(false, true);
+        QTest::newRow("off without the data")
+            << TownOptions(false, false, kNoTownFile) << TownOptions(false, false, kNoTownFile);
+        QTest::newRow("on without the data")
+            << TownOptions(true, true, kNoTownFile) << TownOptions(true, true, kNoTownFile);
+    }
+    void townBoxesRoundTripThroughOptions()
+    {
+        QFETCH(RunOptions, given);
+        QFETCH(RunOptions, clicked);
+        OptionsDialog dialog(given);
+        const QList<QCheckBox*> boxes{dialog.chkTowns, dialog.chkPostalLocal};
+        QCOMPARE(dialog.findChildren<QCheckBox*>(QStringLiteral("chkTowns")), QList<QCheckBox*>{boxes[0]});
+        QCOMPARE(dialog.findChildren<QCheckBox*>(QStringLiteral("chkPostalLocal")), QList<QCheckBox*>{boxes[1]});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(AllOptionsText(dialog.Options()), AllOptionsText(given));
+        for (QCheckBox* box : boxes) {
+            QCOMPARE(box->isChecked(), box == boxes[0] ? given.townSearch : given.postalLocal);
+            QCOMPARE(box->isEnabled(), given.townDataProblem.isEmpty());
+            if (given.townDataProblem.isEmpty())
+                QVERIFY(!box->toolTip().isEmpty());
+            else
+                QCOMPARE(box->toolTip(), given.townDataProblem);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        }
+        QCOMPARE(AllOptionsText(dialog.Options()), AllOptionsText(clicked));
+    }
+
+    void captionNamesTheTownOptionsOnlyWhenOnAndTheDataIsThere_data()
+    {
+        QTest::addColumn<RunOptions>("options");
+        QTest::addColumn<QString>("caption");
+        const QString others = QStringLiteral("オプション: 新規のみ・履歴を記録・追加検索");
+        QTest::newRow("towns") << TownOptions(true, false) << others + QStringLiteral("・町域ごとに検索");
+        QTest::newRow("postal") << TownOptions(false, true) << others + QStringLiteral("・郵便番号は内蔵データ");
+        QTest::newRow("both") << TownOptions(true, true)
+                              << others + QStringLiteral("・町域ごとに検索・郵便番号は内蔵データ");
+        QTest::newRow("both without the data") << TownOptions(true, true, kNoTownFile) << others;
+    }
+    void captionNamesTheTownOptionsOnlyWhenOnAndTheDataIsThere()
+    {
+        QFETCH(RunOptions, options);
+        QFETCH(QString, caption);
+        QCOMPARE(RunOptionsCaption(options), caption);
     }
 };
 

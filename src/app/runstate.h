@@ -1,0 +1,31 @@
+// What the window keeps of the current run beside its controls: the pace of its pairs, for
+// the estimate of the time left, and how it ended, for the end message and for the contact
+// pass that may follow it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace lumio {
+
+struct RunPace {
+    // Time since the first pair of the run.
+    QElapsedTimer clock;
+    // Pairs the interrupted run had ended when this run continued it.
+    int resumedPairs = 0;
+};
+
+struct RunEndReport {
+    // A run that failed outright: the message for the user; empty otherwise.
+    QString failure;
+    // The account of the run, for the end message's details.
+    QString account;
+    // The run stopped through an outage and can be continued.
+    bool outageStopped = false;
+    // The run kept its journal (can be continued).
+    bool resumable = false;
+    // Every pair was walked and nothing stopped the run.
+    bool complete = false;
+};
+
+} // namespace lumio
