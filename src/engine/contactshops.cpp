@@ -65,8 +65,8 @@ std::optional<ContactRow> ContactShops::FromHistory(const ContactEntry& entry)
     const long today = DayOf(job_.today);
     const std::optional<ContactState> state = StateOfText(known->state);
     // Recent enough, of the same site, and never a visit that got no answer.
-    if (checked < 0 || today < checked || today - checked >= job_.maxAgeDays || !state || known->site != entry.homePage
-        || *state == ContactState::NoAnswer)
+    if (checked < 0 || today < checked || today - checked >= job_.maxAgeDays || !state
+        || known->site != SiteUrlOfHomePage(entry.homePage) || *state == ContactState::NoAnswer)
         return std::nullopt;
     ContactRow row;
     row.inquiryForm = known->inquiryForm;
@@ -106,15 +106,16 @@ void ContactShops::Prepare(ContactResults done, std::set<std::size_t> retried)
         if (results_[shop])
             continue;
         const ContactEntry& entry = entries_[shop];
-        if (std::optional<ContactRow> decided = SiteNotVisited(entry.homePage, job_.fetch.allowPrivateSites)) {
+        const std::string site = SiteUrlOfHomePage(entry.homePage);
+        if (std::optional<ContactRow> decided = SiteNotVisited(site, job_.fetch.allowPrivateSites)) {
             Finish(shop, std::move(*decided), false);
         } else if (std::optional<ContactRow> known = FromHistory(entry)) {
             ++reused_;
             Finish(shop, std::move(*known), true);
         } else {
-            const auto [it, added] = siteOf.try_emplace(entry.homePage, sites_.size());
+            const auto [it, added] = siteOf.try_emplace(site, sites_.size());
             if (added)
-                sites_.push_back({entry.homePage, {}});
+                sites_.push_back({site, {}});
             sites_[it->second].shops.push_back(shop);
         }
     }
@@ -211,8 +212,8 @@ void ContactShops::RecordInHistory(PlaceHistory& history) const
                 continue;
             const ContactRow& row = *results_[shop];
             places.push_back({entry.placeId,
-                              {entry.homePage, job_.today, row.inquiryForm, row.emails, row.sns, row.refusal,
-                               std::string(ContactStateText(row.state))}});
+                              {SiteUrlOfHomePage(entry.homePage), job_.today, row.inquiryForm, row.emails, row.sns,
+                               row.refusal, std::string(ContactStateText(row.state))}});
         }
     }
     try {

@@ -42,6 +42,22 @@ ContactRow WithState(ContactState state)
 
 } // namespace
 
+std::string SiteUrlOfHomePage(std::string_view homePage)
+{
+    const std::size_t first = homePage.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    homePage = homePage.substr(first, homePage.find_last_not_of(" \t\r\n") - first + 1);
+    std::string url;
+    url.reserve(homePage.size());
+    for (std::size_t k = 0; k < homePage.size(); ++k) {
+        if (homePage[k] == '\\' && k + 1 < homePage.size() && homePage[k + 1] == '/')
+            continue;
+        url += homePage[k];
+    }
+    return url;
+}
+
 std::optional<ContactRow> SiteNotVisited(const std::string& homePage, bool allowPrivateSites)
 {
     const std::optional<UrlParts> url = ParseHttpUrl(homePage);

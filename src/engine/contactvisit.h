@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace lumio {
 
@@ -24,6 +25,10 @@ struct SiteVisit {
     bool cancelled = false; // the pass was stopped before the visit ended: nothing to keep
     bool visited = false;   // the home page was asked for
 };
+
+// The address of a shop's site as its ホームページ cell holds it: the harvest writes the
+// service's text, whose slashes are escaped ("https:\/\/shop.jp\/"); blanks around are dropped.
+std::string SiteUrlOfHomePage(std::string_view homePage);
 
 // The state of a shop without a site to visit, or none: no ホームページ, not http(s), or
 // a portal or SNS page (whose profile goes to SNS). Asks nothing of the network.
