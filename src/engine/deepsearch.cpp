@@ -27,16 +27,7 @@ void HarvestRun::SearchDeeper(const HarvestPair& pair, std::unordered_set<std::s
             return;
         ++pairCoverage_.extraSearches;
         cappedInEveryOrder = cappedInEveryOrder && reply.gidCount >= kListingsCap;
-        // The status line counts the reply's places that are new to the pair.
-        std::unordered_set<std::string> unlisted;
-        for (const SearchRecord& record : reply.records) {
-            if (!record.gid.empty()) {
-                const std::string placeId = PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
-                if (!listedInPair.contains(placeId))
-                    unlisted.insert(placeId);
-            }
-        }
-        placeCount_ = static_cast<int>(unlisted.size());
+        placeCount_ = UnlistedPlaces(reply, listedInPair);
         placeNumber_ = 0;
         pairCoverage_.extraListings += placeCount_;
         outcome_.account.placesFound += placeCount_;

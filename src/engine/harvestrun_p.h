@@ -55,6 +55,9 @@ private:
     // pair has listed already (a deeper search's reply).
     void ProcessListings(const SearchReply& reply, const std::vector<ColumnCounts>& unconvertible,
                          std::unordered_set<std::string>& listedInPair, bool onlyUnlisted);
+    // The places of `reply` the pair has not listed yet: what the status line counts of a
+    // further search of the pair.
+    int UnlistedPlaces(const SearchReply& reply, const std::unordered_set<std::string>& listedInPair) const;
     // The pair again in each of the other orders.
     void SearchDeeper(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
     // The pair again town by town (see townsearch.cpp); a continued run's split pair goes on

@@ -97,6 +97,19 @@ void HarvestRun::SearchPlaces(const HarvestPair& pair, const std::string& search
         SplitPair(pair, listedInPair);
 }
 
+int HarvestRun::UnlistedPlaces(const SearchReply& reply, const std::unordered_set<std::string>& listedInPair) const
+{
+    std::unordered_set<std::string> unlisted;
+    for (const SearchRecord& record : reply.records) {
+        if (!record.gid.empty()) {
+            const std::string placeId = PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
+            if (!listedInPair.contains(placeId))
+                unlisted.insert(placeId);
+        }
+    }
+    return static_cast<int>(unlisted.size());
+}
+
 void HarvestRun::ProcessListings(const SearchReply& reply, const std::vector<ColumnCounts>& unconvertible,
                                  std::unordered_set<std::string>& listedInPair, bool onlyUnlisted)
 {

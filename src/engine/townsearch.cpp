@@ -59,16 +59,7 @@ void HarvestRun::WalkTowns(const HarvestPair& pair, TownSplitter splitter, int s
         if (!Search(SearchParameterText(cityTown, pair.categoryText, suffix), reply, unconvertible))
             return;
         const bool atCap = reply.gidCount >= kListingsCap;
-        // The status line counts the reply's places that are new to the pair.
-        std::unordered_set<std::string> unlisted;
-        for (const SearchRecord& record : reply.records) {
-            if (!record.gid.empty()) {
-                const std::string placeId = PlaceIdOfPageUrl(PlacePageUrl(deps_.origins.web, record.gid));
-                if (!listedInPair.contains(placeId))
-                    unlisted.insert(placeId);
-            }
-        }
-        placeCount_ = static_cast<int>(unlisted.size());
+        placeCount_ = UnlistedPlaces(reply, listedInPair);
         ProcessListings(reply, unconvertible, listedInPair, true);
         // A search cut short is searched again by a continued run: only whole ones count.
         if (ShouldEnd())

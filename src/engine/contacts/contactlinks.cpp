@@ -1,5 +1,6 @@
 // Picking the contact-page links and a Google Forms link out of a page's links.
 #include "engine/contacts/contactlinks.h"
+#include "asciitext.h"
 
 #include "engine/contacts/weburl.h"
 
@@ -19,51 +20,21 @@ constexpr std::array<std::string_view, 4> kContactSegments{"contact", "inquiry",
 constexpr std::array<std::string_view, 8> kOtherPurposes{"採用",       "求人",    "資料請求", "メルマガ",
                                                          "アンケート", "recruit", "career",   "job"};
 
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // %XX escapes decoded; a "%" not followed by two hex digits stays as it is.
 std::string PercentDecode(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0
+            && HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
         }
     }
     return out;
-}
-
-template <std::size_t N>
-bool ContainsAny(std::string_view text, const std::array<std::string_view, N>& words)
-{
-    for (const std::string_view word : words) {
-        if (text.find(word) != std::string_view::npos)
-            return true;
-    }
-    return false;
 }
 
 bool IsAlnum(char c)
@@ -93,7 +64,7 @@ bool IsContactSegment(std::string_view segment)
 
 bool HasContactSegment(std::string_view path)
 {
-    const std::string decoded = Lower(PercentDecode(path));
+    const std::string decoded = AsciiLower(PercentDecode(path));
     std::string_view rest = decoded;
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
@@ -138,8 +109,8 @@ std::vector<std::string> ContactPageCandidates(const PageContent& page)
         const std::optional<UrlParts> parts = ParseHttpUrl(link.url);
         if (!parts || SiteHost(parts->host) != SiteHost(pageParts->host) || IsSamePage(*parts, *pageParts))
             continue;
-        const std::string text = Lower(link.text);
-        const std::string address = Lower(PercentDecode(parts->path + "?" + parts->query));
+        const std::string text = AsciiLower(link.text);
+        const std::string address = AsciiLower(PercentDecode(parts->path + "?" + parts->query));
         if (ContainsAny(text, kOtherPurposes) || ContainsAny(address, kOtherPurposes))
             continue;
         if (!ContainsAny(text, kContactWords) && !HasContactSegment(parts->path))

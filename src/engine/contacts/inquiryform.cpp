@@ -1,5 +1,6 @@
 // Telling an inquiry form from search, login, sign-up and comment forms.
 #include "engine/contacts/inquiryform.h"
+#include "asciitext.h"
 
 #include "engine/contacts/weburl.h"
 
@@ -16,26 +17,6 @@ constexpr std::array<std::string_view, 2> kMailWords{"メール", "mail"};
 constexpr std::array<std::string_view, 2> kTelWords{"電話", "phone"};
 constexpr std::array<std::string_view, 4> kCompanyWords{"会社", "企業", "法人", "company"};
 constexpr std::array<std::string_view, 4> kSearchNames{"q", "s", "keyword", "search"};
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-template <std::size_t N>
-bool ContainsAny(std::string_view text, const std::array<std::string_view, N>& words)
-{
-    for (const std::string_view word : words) {
-        if (text.find(word) != std::string_view::npos)
-            return true;
-    }
-    return false;
-}
 
 bool IsLetter(char c)
 {
@@ -63,9 +44,9 @@ bool IsFilledIn(const FormField& field)
 bool IsSearchOrCommentForm(const PageForm& form)
 {
     const std::optional<UrlParts> action = ParseHttpUrl(form.action);
-    const std::string actionPath = Lower(action ? action->path : form.action);
-    const std::string classAndId = Lower(form.classAndId);
-    if (Lower(form.role) == "search")
+    const std::string actionPath = AsciiLower(action ? action->path : form.action);
+    const std::string classAndId = AsciiLower(form.classAndId);
+    if (AsciiLower(form.role) == "search")
         return true;
     for (const std::string_view word : {"search", "comment"}) {
         if (actionPath.find(word) != std::string::npos || classAndId.find(word) != std::string::npos)
@@ -78,7 +59,7 @@ bool IsSearchOrCommentForm(const PageForm& form)
             return true;
         if (field.tag == "input" && field.type == "text") {
             ++textFields;
-            const std::string name = Lower(field.name);
+            const std::string name = AsciiLower(field.name);
             searchName = false;
             for (const std::string_view word : kSearchNames)
                 searchName = searchName || name == word;
@@ -99,7 +80,7 @@ struct Topics {
 void AddTopics(const FormField& field, Topics& topics)
 {
     // Line breaks keep a word from running across two attributes.
-    const std::string text = Lower(field.label + "\n" + field.name + "\n" + field.id + "\n" + field.placeholder);
+    const std::string text = AsciiLower(field.label + "\n" + field.name + "\n" + field.id + "\n" + field.placeholder);
     const bool company = ContainsAny(text, kCompanyWords);
     topics.company = topics.company || company;
     topics.name = topics.name || (!company && ContainsAny(text, kNameWords));

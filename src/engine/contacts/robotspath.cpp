@@ -1,19 +1,9 @@
 // The robots.txt path check: percent-encoding normalised octets and the longest matching rule.
+#include "asciitext.h"
 #include "engine/contacts/robotsrules.h"
 
 namespace lumio::contacts {
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool IsUnreserved(unsigned char c)
 {
@@ -38,8 +28,8 @@ std::string NormaliseRobotsPath(std::string_view path)
     for (std::size_t i = 0; i < path.size(); ++i) {
         const auto c = static_cast<unsigned char>(path[i]);
         if (c == '%') {
-            const int high = i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
-            const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+            const int high = i + 2 < path.size() ? HexDigitValue(path[i + 1]) : -1;
+            const int low = high >= 0 ? HexDigitValue(path[i + 2]) : -1;
             if (low < 0) {
                 AppendEncoded(out, c);
                 continue;
