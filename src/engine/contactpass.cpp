@@ -117,7 +117,13 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
     const std::string journalPath = ContactJournalPath(output);
     try {
         if (std::optional<ContactJournalContent> earlier = ReadContactJournal(journalPath)) {
-            RequireSameInput(*earlier, input.checksum, input.entries.size());
+            try {
+                RequireSameInput(*earlier, input.checksum, input.entries.size());
+            } catch (const ContactJournalError& error) {
+                // Say which file stands in the way, and what a fresh pass over the new file takes.
+                throw ContactJournalError(std::string(error.what()) + "（" + journalPath
+                                          + "）。この入力で新しく取得するときは、この記録を削除してください。");
+            }
             done = std::move(earlier->done);
             account.resumed = true;
             // A site that did not answer is tried once more by the pass that continues.
