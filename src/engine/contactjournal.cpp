@@ -19,6 +19,7 @@ using journal_format::Fields;
 using journal_format::FromHex;
 using journal_format::Hex;
 using journal_format::Line;
+using journal_format::WriteAll;
 
 namespace {
 
@@ -88,19 +89,6 @@ bool ParseRecord(const std::vector<std::string>& f, std::size_t& index, ContactR
     result.refusal = f[3] == "1";
     std::size_t at = 5;
     return TakeList(f, at, result.emails) && TakeList(f, at, result.sns) && at == f.size();
-}
-
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why)

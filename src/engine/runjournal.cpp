@@ -53,20 +53,6 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
     return text;
 }
 
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// The fields of one whole line whose checksum holds; none otherwise.
 } // namespace
 
 std::string ProgramVersion()

@@ -19,22 +19,12 @@ namespace {
 
 using test::FakeReply;
 using test::Letters;
+using test::ReplyOf;
 using test::StopPlan;
 using test::WholeRunResult;
 
 // Two cities, one category, 40 places a search: the first pair is at the cap.
 constexpr test::SiteShape kShape{2, 1, 40};
-
-std::string ReplyOf(const std::vector<int>& places)
-{
-    std::string reply = R"({"ResultInfo":{"Count":)" + std::to_string(places.size()) + R"(},"Feature":[)";
-    for (std::size_t n = 0; n < places.size(); ++n) {
-        reply += (n ? "," : "") + std::string(R"({"id":")") + std::to_string(n) + R"(","gid":"G)" + Letters(places[n])
-               + R"(","name":"ラーメン","coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":1,"tel":"03-1",)"
-               + R"("paypayFlag":true})";
-    }
-    return reply + "]}\n";
-}
 
 std::vector<int> Range(int first, int end, std::vector<int> more = {})
 {

@@ -54,6 +54,17 @@ std::string TelOf(int place)
 
 } // namespace
 
+std::string ReplyOf(const std::vector<int>& places)
+{
+    std::string reply = R"({"ResultInfo":{"Count":)" + std::to_string(places.size()) + R"(},"Feature":[)";
+    for (std::size_t n = 0; n < places.size(); ++n) {
+        reply += (n ? "," : "") + std::string(R"({"id":")") + std::to_string(n) + R"(","gid":")" + GidOf(places[n])
+               + R"(","name":"ラーメン","coordinates":{"lon":139.7,"lat":35.6},"star":4,"review":1,"tel":"03-1",)"
+               + R"("paypayFlag":true})";
+    }
+    return reply + "]}\n";
+}
+
 std::string Letters(int value)
 {
     std::string letters(kLetterCount, 'A');

@@ -89,4 +89,8 @@ private:
 // postal lookup's part of an address ends right before its block number.
 std::string Letters(int value);
 
+// A search reply listing `places` of a site (by their Letters), in that order: what a test
+// that serves searches of its own answers.
+std::string ReplyOf(const std::vector<int>& places);
+
 } // namespace lumio::test
