@@ -16,8 +16,7 @@ int main(int argc, char** argv)
         lumio::mkrefdb::WriteReferenceDb(rows, argv[2]);
         std::printf("lumio-mkrefdb: %zu prefectures, %zu cities, %zu middle and %zu small "
                     "categories\n",
-                    rows.prefectures.size(), rows.cities.size(), rows.middles.size(),
-                    rows.smalls.size());
+                    rows.prefectures.size(), rows.cities.size(), rows.middles.size(), rows.smalls.size());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "lumio-mkrefdb: %s\n", error.what());
         return 1;

@@ -39,8 +39,7 @@ public:
     explicit Writer(const std::filesystem::path& path)
     {
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         db_.reset(db);
         if (rc != SQLITE_OK)
             Fail(path.string());
@@ -65,8 +64,7 @@ public:
                     sqlite3_bind_int64(raw, parameter, *number);
                 } else {
                     const auto& text = std::get<std::string>(row[i]);
-                    sqlite3_bind_text(raw, parameter, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_TRANSIENT);
+                    sqlite3_bind_text(raw, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
                 }
             }
             if (sqlite3_step(raw) != SQLITE_DONE)

@@ -36,8 +36,8 @@ std::string Name(const TsvFile& file, std::size_t row, std::size_t column)
     const std::string& text = file.Value(row, column);
     if (text.empty())
         Fail(file, row, "empty name");
-    if (text.find_first_of(" \t,'\"") != std::string::npos ||
-        text.find("\xE3\x80\x80") != std::string::npos) // U+3000 ideographic space
+    if (text.find_first_of(" \t,'\"") != std::string::npos
+        || text.find("\xE3\x80\x80") != std::string::npos) // U+3000 ideographic space
         Fail(file, row, "blank, comma or quote in the name \"" + text + "\"");
     return text;
 }
@@ -56,8 +56,7 @@ std::vector<Prefecture> LoadPrefectures(const std::filesystem::path& dataDir)
         rows.push_back({areaId, Name(file, row, pref)});
     }
     if (rows.size() != kPrefectureCount)
-        throw std::runtime_error("prefectures.tsv: " + std::to_string(rows.size()) +
-                                 " prefectures, expected 47");
+        throw std::runtime_error("prefectures.tsv: " + std::to_string(rows.size()) + " prefectures, expected 47");
     return rows;
 }
 
@@ -77,8 +76,8 @@ std::vector<City> LoadCities(const std::filesystem::path& dataDir)
         // A designated city is searched ward by ward; the city itself would search twice.
         if (file.Value(row, parent) == "1")
             continue;
-        City entry{Number(file, row, pid), Number(file, row, cid), Name(file, row, city),
-                   file.Value(row, lat), file.Value(row, lng)};
+        City entry{Number(file, row, pid), Number(file, row, cid), Name(file, row, city), file.Value(row, lat),
+                   file.Value(row, lng)};
         if (entry.areaId < 1 || entry.areaId > kPrefectureCount)
             Fail(file, row, "prefecture number out of range");
         if (entry.lat.empty() || entry.lon.empty())
@@ -101,8 +100,7 @@ std::vector<MiddleCategory> LoadMiddles(const std::filesystem::path& dataDir)
     std::vector<MiddleCategory> rows;
     std::set<std::pair<long long, long long>> ids;
     for (std::size_t row = 0; row < file.RowCount(); ++row) {
-        MiddleCategory entry{Number(file, row, group), Number(file, row, middle),
-                             Name(file, row, name)};
+        MiddleCategory entry{Number(file, row, group), Number(file, row, middle), Name(file, row, name)};
         if (!ids.emplace(entry.groupId, entry.middleId).second)
             Fail(file, row, "middle category number used twice");
         rows.push_back(std::move(entry));
@@ -110,8 +108,7 @@ std::vector<MiddleCategory> LoadMiddles(const std::filesystem::path& dataDir)
     return rows;
 }
 
-std::vector<SmallCategory> LoadSmalls(const std::filesystem::path& dataDir,
-                                      const std::vector<MiddleCategory>& middles)
+std::vector<SmallCategory> LoadSmalls(const std::filesystem::path& dataDir, const std::vector<MiddleCategory>& middles)
 {
     const TsvFile file = TsvFile::Read(dataDir / "categories_small.tsv");
     const std::size_t group = file.Column("CtgrID");
@@ -126,8 +123,8 @@ std::vector<SmallCategory> LoadSmalls(const std::filesystem::path& dataDir,
     std::set<std::tuple<long long, long long, long long>> ids;
     std::map<std::pair<long long, long long>, std::set<std::string>> namesByMiddle;
     for (std::size_t row = 0; row < file.RowCount(); ++row) {
-        SmallCategory entry{Number(file, row, group), Number(file, row, middle),
-                            Number(file, row, small), Name(file, row, name)};
+        SmallCategory entry{Number(file, row, group), Number(file, row, middle), Number(file, row, small),
+                            Name(file, row, name)};
         const std::pair key{entry.groupId, entry.middleId};
         if (!middleIds.contains(key))
             Fail(file, row, "no such middle category");

@@ -35,17 +35,16 @@ TsvFile TsvFile::Read(const std::filesystem::path& path)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
-            throw std::runtime_error(path.string() + ":" + std::to_string(lineNumber) +
-                                     ": empty line");
+            throw std::runtime_error(path.string() + ":" + std::to_string(lineNumber) + ": empty line");
         std::vector<std::string> fields = SplitTabs(line);
         if (lineNumber == 1) {
             file.header_ = std::move(fields);
             continue;
         }
         if (fields.size() != file.header_.size())
-            throw std::runtime_error(path.string() + ":" + std::to_string(lineNumber) + ": " +
-                                     std::to_string(fields.size()) + " fields, the header has " +
-                                     std::to_string(file.header_.size()));
+            throw std::runtime_error(path.string() + ":" + std::to_string(lineNumber) + ": "
+                                     + std::to_string(fields.size()) + " fields, the header has "
+                                     + std::to_string(file.header_.size()));
         file.rows_.push_back(std::move(fields));
     }
     if (in.bad())
