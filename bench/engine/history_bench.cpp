@@ -85,6 +85,7 @@ void BM_HistoryKnownBeforePerPair(benchmark::State& state)
     test::TempDir dir;
     PlaceHistory history = FilledHistory(dir / "history.db");
     const std::int64_t run = history.BeginRun({"fp", "sel", "/out/b.csv"}, "2024/06/01 09:00:00");
+    const std::int64_t knownThrough = history.KnownThrough(run);
     std::vector<std::string> listed;
     std::vector<RecordedRow> rows;
     int pair = 0;
@@ -94,7 +95,7 @@ void BM_HistoryKnownBeforePerPair(benchmark::State& state)
         state.ResumeTiming();
         int known = 0;
         for (const std::string& placeId : listed)
-            known += history.KnownBefore(placeId, run) ? 1 : 0;
+            known += history.KnownBefore(placeId, knownThrough) ? 1 : 0;
         benchmark::DoNotOptimize(known);
     }
 }

@@ -27,7 +27,7 @@ MessageBoxRequest ResumeProblemNotice(const std::string& problem)
 
 } // namespace
 
-void MainWindow::OfferToContinueLastRun()
+void MainWindow::OfferToContinueLastRun(bool afterCancel)
 {
     const std::optional<std::filesystem::path> output = InterruptedLastRun(SettingsPath());
     if (!output)
@@ -53,9 +53,11 @@ void MainWindow::OfferToContinueLastRun()
                                    .arg(QString::fromStdString(output->parent_path().string())),
                                QStringLiteral("処理確認"), MsgButtons::YesNo, MsgIcon::Question, true};
     if (shell_.ShowMessage(this, question) != MsgAnswer::Yes) {
-        // No means "not this run": the question stays away until the window starts
-        // another. The journal stays for the runner's --resume.
-        ForgetLastRun(SettingsPath());
+        // No at start means "not this run": the question stays away until the window
+        // starts another. The journal stays for the runner's --resume. No right after a
+        // cancel means "not now": the next start asks again.
+        if (!afterCancel)
+            ForgetLastRun(SettingsPath());
         return;
     }
     RestoreSelection(*source.job);
@@ -79,6 +81,8 @@ void MainWindow::ContinueRun(const RunJournal& journal)
     categoryIndexList = QString::fromStdString(source.job->categoryIndexList);
     source.job->historyFile = RunHistoryFile();
     source.job->townsFile = paths_.townsFile;
+    if (!MayWriteRunFiles(*source.job))
+        return;
     StartRun(std::move(*source.job), *hosts);
 }
 

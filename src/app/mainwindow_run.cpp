@@ -14,6 +14,7 @@
 #include "engine/harvestworker.h"
 #include "engine/jobsources.h"
 #include "engine/lastrun.h"
+#include "engine/runfileclash.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,20 +117,35 @@ void MainWindow::btnActionClick()
         return;
 
     outputPath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
-    const std::optional<QString> chosen =
-        shell_.AskSaveFileName(this, {QStringLiteral("取得情報の保存先を指定してください"),
-                                      QStringLiteral("CSVファイル (*.csv)"), outputPath});
+    const std::optional<QString> chosen = shell_.AskSaveFileName(
+        this, {QStringLiteral("取得情報の保存先を指定してください"), QStringLiteral("CSVファイル (*.csv)"), outputPath,
+               QString::fromStdString(LastRunFolder(SettingsPath()).string())});
     if (!chosen)
         return;
     outputPath = WithCsvExtension(*chosen);
 
+    // Before the chosen file is deleted: the run's files must not clash, and the files
+    // beside it that the run would replace must be its own.
+    HarvestJob job = BuildJob();
+    if (!MayWriteRunFiles(job))
+        return;
     const QString problem = RemoveExistingFile(outputPath);
     if (!problem.isEmpty()) {
         shell_.ShowMessage(this, {problem, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true});
         return;
     }
 
-    StartRun(BuildJob(), *hosts);
+    StartRun(std::move(job), *hosts);
+}
+
+bool MainWindow::MayWriteRunFiles(const HarvestJob& job)
+{
+    const std::string refusal = RunStartRefusal(job, SettingsPath(), runOptions_.contacts);
+    if (refusal.empty())
+        return true;
+    shell_.ShowMessage(
+        this, {QString::fromStdString(refusal), QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true});
+    return false;
 }
 
 std::optional<ServiceHosts> MainWindow::ConfiguredServiceHosts()
@@ -173,6 +189,8 @@ void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
     workerEnded_ = false;
     runEnd_ = RunEndReport{};
     pace_.resumedPairs = 0;
+    pace_.begun = 0;
+    pace_.counting = false;
     found = RunResult::NothingFound;
     runActive = true;
     worker_ = std::make_unique<HarvestWorker>(std::move(job), *bridge_, std::move(deps));

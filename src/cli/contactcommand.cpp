@@ -69,6 +69,11 @@ int ContactExitCode(ContactPassResult result)
     return kExitConfigError;
 }
 
+int ContactsMaxAgeDays(const RunnerOptions& options)
+{
+    return options.contactsMaxAge.value_or(kDefaultContactsMaxAgeDays);
+}
+
 bool ContactsAfterHarvest(const RunnerOptions& options, const ProgramFiles& files)
 {
     if (options.withContacts)
@@ -96,8 +101,7 @@ ContactPassOutcome RunContactPassFromRunner(const RunnerOptions& options, const 
 {
     const ServiceHosts hosts = LoadServiceHosts(files.iniFile);
     const std::filesystem::path historyFile = RunHistoryFile(options, files.iniFile, files.paths.historyFile);
-    const ContactPassJob job =
-        MakeContactPassJob(input, hosts, historyFile, options.contactsMaxAge.value_or(kDefaultContactsMaxAgeDays));
+    const ContactPassJob job = MakeContactPassJob(input, hosts, historyFile, ContactsMaxAgeDays(options));
     RunnerContactProgress progress(err, options.progress);
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
@@ -117,7 +121,8 @@ ContactPassOutcome RunContactPassFromRunner(const RunnerOptions& options, const 
     return outcome;
 }
 
-int RunContactsCommand(const RunnerOptions& options, const ProgramFiles& files, std::ostream& err)
+int RunContactsCommand(const RunnerOptions& options, const std::filesystem::path& givenInput, const ProgramFiles& files,
+                       std::ostream& err)
 {
     const std::string input = options.contactsInput.string();
     if (const std::string clash = ContactFileClash(options, input); !clash.empty()) {
@@ -130,9 +135,13 @@ int RunContactsCommand(const RunnerOptions& options, const ProgramFiles& files, 
         err << outcome.message << '\n';
     if (options.progress != ProgressMode::Json)
         err << ContactAccountText(outcome.account) << std::flush;
+    // The report names the files as the command line did.
+    ContactAccount reported = outcome.account;
+    reported.input = givenInput.string();
+    if (!reported.output.empty())
+        reported.output = ContactOutputPath(reported.input);
     if (options.reportFile
-        && ReplaceFileAtomically(*options.reportFile, "{\"contacts\":" + ContactAccountJson(outcome.account) + "}\n")
-               != 0) {
+        && ReplaceFileAtomically(*options.reportFile, "{\"contacts\":" + ContactAccountJson(reported) + "}\n") != 0) {
         err << "実行の記録を書き込めませんでした: " << options.reportFile->string() << '\n';
         exitCode = kExitOutputError;
     }

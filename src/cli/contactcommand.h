@@ -11,9 +11,13 @@
 
 namespace lumio {
 
-// --contacts FILE.csv: the pass, its account on stderr and in --report ({"contacts":{…}}),
-// and its exit code.
-int RunContactsCommand(const RunnerOptions& options, const ProgramFiles& files, std::ostream& err);
+// --contacts FILE.csv: the pass, its account on stderr and in --report ({"contacts":{…}},
+// naming the input as it was given, `givenInput`), and its exit code.
+int RunContactsCommand(const RunnerOptions& options, const std::filesystem::path& givenInput, const ProgramFiles& files,
+                       std::ostream& err);
+
+// The age in days up to which the history's contacts are taken up without a visit.
+int ContactsMaxAgeDays(const RunnerOptions& options);
 
 // Whether a harvest is followed by the pass: --with-contacts / --no-contacts, else Option7.
 bool ContactsAfterHarvest(const RunnerOptions& options, const ProgramFiles& files);

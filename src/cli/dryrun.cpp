@@ -1,6 +1,8 @@
 #include "dryrun.h"
 
 #include "common/codepage.h"
+#include "engine/contactoutput.h"
+#include "engine/leasttime.h"
 #include "engine/pairplan.h"
 #include "engine/towndata.h"
 
@@ -51,7 +53,20 @@ void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLine
         err << "（全体 " << plan.pairs.size() << " のうち " << job.shardNumber << "/" << job.shardCount << "）";
     if (job.resume)
         err << "  残り: " << count - ended << "（" << ended << " は終了済み）";
+    // The same figure the window shows before a start, for the pairs still to walk.
+    err << '\n'
+        << "所要時間: 最低 " << ApproxDurationText(LeastRunMs(static_cast<int>(count - ended)))
+        << "（検索の固定待ち時間。新しい店舗 1 件ごとに約 " << SecondsText(NewPlaceWaitMs()) << " 秒を加算）";
     err << '\n' << "オプション: " << OptionsInForce(job) << '\n';
+}
+
+std::string ContactPassInForce(const std::filesystem::path& output, bool history, int maxAgeDays)
+{
+    std::string text = "連絡先: 取得が最後まで終わったら、店舗サイトから連絡先を取得して "
+                     + ContactOutputPath(output.string()) + " に書く";
+    if (history)
+        text += "（履歴にある " + std::to_string(maxAgeDays) + " 日より新しい連絡先はサイトを訪ねずに使う）";
+    return text;
 }
 
 } // namespace lumio

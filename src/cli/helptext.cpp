@@ -12,10 +12,10 @@ std::vector<std::pair<int, std::string_view>> RunnerExitCodeTable()
         {1, "該当する情報が見つからなかった"},
         {2, "中断した"},
         {3,
-         "設定エラー（データベースがない、何も選択されていない、知らない名前、接続先がない、引数の誤り、つなげられない CSV、同じ出力ファイルに別の取得が書き込み中、出力ファイルをロックできない、続きから再開できない記録）"},
+         "設定エラー（データベースがない、何も選択されていない、知らない名前、接続先がない、引数の誤り、つなげられない CSV、同じ出力ファイルに別の取得が書き込み中、同じ CSV の連絡先を別の処理が取得中、出力ファイルをロックできない、続きから再開できない記録）"},
         {4, "出力ファイル（またはそのフォルダ、--report のファイル、作業ファイル）に書き込めない"},
         {9,
-         "サイトへアクセスできなかった（接続できない時間が OutageMinutes を超えたときも。--contacts では、どの店舗サイトからも応答がなかった）"},
+         "サイトへアクセスできなかった（接続できない時間が OutageMinutes を超えたときも。--contacts では、訪ねられる店舗サイトのどれからも応答がなかった。対象外のアドレスの店舗は数えない）"},
     };
 }
 
@@ -26,26 +26,27 @@ std::string RunnerVersionText()
 
 std::string RunnerHelpText()
 {
-    std::string text = "使い方: lumiomap-harvest [オプション] 出力ファイル.csv\n"
-                       "        lumiomap-harvest --list-prefectures | --list-cities 都道府県 | --list-categories\n"
-                       "        lumiomap-harvest [--unique] --merge 出力ファイル.csv 分割ファイル.csv...\n"
-                       "        lumiomap-harvest [--report FILE.json] --contacts 取得済み.csv\n"
-                       "        lumiomap-harvest --version | --help\n"
-                       "\n"
-                       "選択した地域と業種の情報を取得し、画面から実行したときと同じ CSV（コードページ 932、\n"
-                       "CR LF）を出力ファイルに書き込みます。--prefectures, --cities, --categories の\n"
-                       "どれも指定しないときは、lumiomap の画面で最後に保存した選択（設定ファイル lmp.ini の\n"
-                       "[Config]）で取得します。どれかを指定したときはコマンドラインだけが選択で、地域と\n"
-                       "業種の両方が必要です（ほかのオプションは指定しなければ off / 0。設定ファイルには\n"
-                       "何も書き込みません）。名前は UTF-8 で、前後の空白を除いて完全に一致するものを\n"
-                       "選びます。取得の順番は画面と同じ（地域は一覧の順、業種は分類の木の順）です。\n"
-                       "接続先は lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost, PostalHost,\n"
-                       "OutageMinutes）、参照データは実行ファイルのフォルダの db/lmp_data.db です。\n"
-                       "lmp.ini は、実行ファイルのフォルダの db/ に書き込めるときはその中に、書き込めない\n"
-                       "とき（インストールした場合）は $XDG_CONFIG_HOME/lumiomap/（既定は\n"
-                       "~/.config/lumiomap/）にあります。\n"
-                       "\n"
-                       "オプション:\n";
+    std::string text =
+        "使い方: lumiomap-harvest [オプション] 出力ファイル.csv\n"
+        "        lumiomap-harvest --list-prefectures | --list-cities 都道府県 | --list-categories\n"
+        "        lumiomap-harvest [--unique] --merge 出力ファイル.csv 分割ファイル.csv...\n"
+        "        lumiomap-harvest [--report FILE.json] [--contacts-max-age DAYS] --contacts 取得済み.csv\n"
+        "        lumiomap-harvest --version | --help\n"
+        "\n"
+        "選択した地域と業種の情報を取得し、画面から実行したときと同じ CSV（コードページ 932、\n"
+        "CR LF）を出力ファイルに書き込みます。--prefectures, --cities, --categories の\n"
+        "どれも指定しないときは、lumiomap の画面で最後に保存した選択（設定ファイル lmp.ini の\n"
+        "[Config]）で取得します。どれかを指定したときはコマンドラインだけが選択で、地域と\n"
+        "業種の両方が必要です（ほかのオプションは指定しなければ off / 0。設定ファイルには\n"
+        "何も書き込みません）。名前は UTF-8 で、前後の空白を除いて完全に一致するものを\n"
+        "選びます。取得の順番は画面と同じ（地域は一覧の順、業種は分類の木の順）です。\n"
+        "接続先は lmp.ini の [Service]（WebHost, PlaceHost, LocalSearchHost, PostalHost,\n"
+        "OutageMinutes）、参照データは実行ファイルのフォルダの db/lmp_data.db です。\n"
+        "lmp.ini は、実行ファイルのフォルダの db/ に書き込めるときはその中に、書き込めない\n"
+        "とき（インストールした場合）は $XDG_CONFIG_HOME/lumiomap/（既定は\n"
+        "~/.config/lumiomap/）にあります。\n"
+        "\n"
+        "オプション:\n";
     for (const OptionDescription& option : RunnerOptionTable()) {
         std::string head = "  " + std::string(option.name);
         if (!option.valueName.empty())

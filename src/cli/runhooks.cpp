@@ -26,6 +26,27 @@ std::string ShellWord(const std::string& word)
     return quoted + "'";
 }
 
+// Whether the run got as far as its output: one refused before (by the lock, the journal,
+// the scratch folder or the town data) has touched no file, and an account of it would
+// describe a file it never opened.
+bool ReachedItsOutput(RunFailure failure)
+{
+    switch (failure) {
+    case RunFailure::None:
+    case RunFailure::OutputWriteFailed:
+    case RunFailure::AreaQueryFailed:
+        return true;
+    case RunFailure::OutputNotCreatable:
+    case RunFailure::OutputInUse:
+    case RunFailure::ResumeRefused:
+    case RunFailure::ScratchNotWritable:
+    case RunFailure::OutputLockFailed:
+    case RunFailure::TownDataMissing:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 HarvestJob ResumedJob(const std::filesystem::path& outputFile)
@@ -53,7 +74,8 @@ std::string WriteReport(const RunnerOptions& options, const RunOutcome& outcome)
 
 void PrintAccount(const RunnerOptions& options, const RunOutcome& outcome, std::ostream& err)
 {
-    if (options.progress == ProgressMode::Json)
+    // A run refused before its output says why in its last lines, and that is all there is.
+    if (options.progress == ProgressMode::Json || !ReachedItsOutput(outcome.failure))
         return;
     // The hint only where there is something to continue.
     const std::string hint = outcome.account.resumable ? ResumeCommand(options, outcome.account.output) : "";

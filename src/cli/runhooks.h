@@ -27,7 +27,8 @@ std::string ResumeCommand(const RunnerOptions& options, const std::string& outpu
 std::string WriteReport(const RunnerOptions& options, const RunOutcome& outcome);
 
 // After the run's last lines: prints its account on stderr (not with --progress json,
-// whose lines stay JSON), with the command that continues it where it can be continued.
+// whose lines stay JSON, nor for a run refused before it opened its output), with the
+// command that continues it where it can be continued.
 void PrintAccount(const RunnerOptions& options, const RunOutcome& outcome, std::ostream& err);
 
 } // namespace lumio

@@ -7,10 +7,13 @@
 #include "contactcommand.h"
 #include "dryrun.h"
 #include "engine/arealist.h"
+#include "engine/contactoutput.h"
 #include "engine/enginesetup.h"
+#include "engine/fileownership.h"
 #include "engine/harvestworker.h"
 #include "engine/towndata.h"
 #include "helptext.h"
+#include "normaloptions.h"
 #include "programfiles.h"
 #include "runhooks.h"
 #include "runnercommands.h"
@@ -65,8 +68,21 @@ HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, std::u
     return job;
 }
 
-int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostream& out, std::ostream& err,
-            const ConsoleInfo& console)
+// The account as the --report file names it: the output as it was given (made absolute),
+// and the contact pass's files after it, as they always were; the text names them normalised.
+RunOutcome ReportedAsGiven(RunOutcome outcome, const std::filesystem::path& givenOutput)
+{
+    outcome.account.output = std::filesystem::absolute(givenOutput).string();
+    if (outcome.account.contacts && !outcome.account.contacts->output.empty()) {
+        outcome.account.contacts->input = outcome.account.output;
+        outcome.account.contacts->output = ContactOutputPath(outcome.account.output);
+    }
+    return outcome;
+}
+
+// `options` name their files normalised; `givenOutput` is the output as it was given.
+int Harvest(const RunnerOptions& options, const std::filesystem::path& givenOutput, const ProgramFiles& files,
+            std::ostream& out, std::ostream& err, const ConsoleInfo& console)
 {
     const auto refuse = [&](int exitCode, const std::string& message) {
         ShowRefusal(err, options.progress, exitCode, message);
@@ -99,6 +115,8 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         if (options.dryRun) {
             PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database),
                         job.townSearch ? towns.get() : nullptr, out, err);
+            if (ContactsAfterHarvest(options, files))
+                err << ContactPassInForce(job.outputPath, !historyFile.empty(), ContactsMaxAgeDays(options)) << '\n';
             return kExitRowsWritten;
         }
     } catch (const RefDbError& error) {
@@ -109,7 +127,12 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
         return refuse(kExitConfigError, std::string("設定エラー: ") + error.what()
                                             + "（--towns と --postal-local にはこのデータが必要です）");
     }
-    // Before the engine makes or cuts any file, and before the first request.
+    // Before the engine makes or cuts any file, and before the first request: a file beside
+    // the output that this program did not write for it is left alone, and so is the run.
+    if (const std::string refusal =
+            BesideFilesRefusal(FilesBesideHarvest(job, contacts), job.outputPath, job.historyFile);
+        !refusal.empty())
+        return refuse(kExitConfigError, refusal);
     if (const std::string problem = UnwritableRunPath(options, historyFile); !problem.empty())
         return refuse(kExitOutputError, problem);
 
@@ -133,7 +156,7 @@ int Harvest(const RunnerOptions& options, const ProgramFiles& files, std::ostrea
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     // Before the last lines, so that they (the JSON "end" too) carry the exit code.
-    if (const std::string problem = WriteReport(options, outcome); !problem.empty()) {
+    if (const std::string problem = WriteReport(options, ReportedAsGiven(outcome, givenOutput)); !problem.empty()) {
         window.Notice(ProgressEvent::Warning, problem);
         exitCode = kExitOutputError;
     }
@@ -168,14 +191,16 @@ int ExitCodeFor(const RunOutcome& outcome)
 int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path& programDir, std::ostream& out,
                std::ostream& err, const ConsoleInfo& console)
 {
-    RunnerOptions options;
+    RunnerOptions given;
     try {
-        options = ParseRunnerOptions(args);
+        given = ParseRunnerOptions(args);
     } catch (const RunnerUsageError& error) {
         ShowRefusal(err, ProgressModeGiven(args), kExitConfigError,
                     std::string("引数の誤り: ") + error.what() + " 詳しくは --help を参照してください。");
         return kExitConfigError;
     }
+    // Every message and the text account name the files normalised.
+    const RunnerOptions options = WithNormalPaths(given);
     const ProgramFiles files = FilesOf(options, programDir);
     switch (options.command) {
     case RunnerCommand::Help:
@@ -191,11 +216,11 @@ int RunHarvest(const std::vector<std::string>& args, const std::filesystem::path
     case RunnerCommand::Merge:
         return RunMergeCommand(options, files, err);
     case RunnerCommand::Contacts:
-        return RunContactsCommand(options, files, err);
+        return RunContactsCommand(options, given.contactsInput, files, err);
     case RunnerCommand::Harvest:
         break;
     }
-    return Harvest(options, files, out, err, console);
+    return Harvest(options, given.outputFile, files, out, err, console);
 }
 
 } // namespace lumio

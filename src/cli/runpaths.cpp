@@ -1,10 +1,9 @@
 #include "runpaths.h"
 
 #include "common/apppaths.h"
-#include "common/samefile.h"
 #include "engine/differencefiles.h"
 #include "engine/reportpage.h"
-#include "engine/runjournal.h"
+#include "engine/runfileclash.h"
 
 #include <unistd.h>
 
@@ -78,31 +77,8 @@ std::vector<std::pair<std::filesystem::path, std::string>> FilesBesideOutput(con
 std::string RunFileClash(const RunnerOptions& options, const std::filesystem::path& settingsFile,
                          const std::filesystem::path& historyFile)
 {
-    // The files a run reads or writes; each one written whole must be none of the others.
-    struct RunFile {
-        std::filesystem::path path;
-        std::string name;
-        bool written; // replaced or written by this run, so it must stand alone
-    };
-    std::vector<RunFile> files = {{options.outputFile, "出力ファイル", false},
-                                  {JournalPathFor(options.outputFile), "途中経過の記録", false},
-                                  {settingsFile, "設定ファイル", false}};
-    if (options.reportFile)
-        files.push_back({*options.reportFile, "--report のファイル", true});
-    if (!historyFile.empty())
-        files.push_back({historyFile, "履歴ファイル", true});
-    for (const auto& [file, what] : FilesBesideOutput(options, historyFile))
-        files.push_back({file, what + "（" + file.filename().string() + "）", true});
-    for (std::size_t later = 3; later < files.size(); ++later) {
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (!files[later].written || !IsSameFile(files[later].path, files[earlier].path))
-                continue;
-            const std::string& what = files[earlier].name;
-            return files[later].name + "は" + what + "と同じです（書き込むと" + what
-                 + "が失われます）: " + files[later].path.string();
-        }
-    }
-    return {};
+    return RunFileClash(
+        RunFileSet{options.outputFile, settingsFile, historyFile, options.reportFile, !options.noReportPage});
 }
 
 std::string UnwritableRunPath(const RunnerOptions& options, const std::filesystem::path& historyFile)

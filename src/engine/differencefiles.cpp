@@ -1,17 +1,19 @@
 #include "differencefiles.h"
 
-#include "common/atomicfile.h"
+#include "besidefiles.h"
+#include "changedescription.h"
 #include "common/codepage.h"
 #include "common/scratchfiles.h"
 #include "csvwriter.h"
+#include "fileownership.h"
 #include "unconvertible.h"
-
-#include <sys/stat.h>
 
 namespace lumio {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// The place of 「変更」 among DifferenceFilesBeside.
+constexpr std::size_t kChangedFile = 1;
 
 // One more field (code page 932) after the 22 columns.
 std::string ExtraField(const std::string& utf8)
@@ -45,14 +47,6 @@ std::filesystem::path Beside(const std::filesystem::path& output, const char* su
     return output.parent_path() / name;
 }
 
-void Write(const std::filesystem::path& file, const std::string& text)
-{
-    struct stat existing {};
-    const bool exists = ::stat(file.c_str(), &existing) == 0;
-    if (const int error = ReplaceFileAtomically(file, text, exists ? std::optional(existing) : std::nullopt))
-        throw HistoryError("差分ファイルを書き込めません（" + ErrorText(error) + "）: " + file.string());
-}
-
 } // namespace
 
 DifferenceFilePaths DifferenceFilesOf(const std::filesystem::path& output)
@@ -70,11 +64,13 @@ std::string AddedFileText(const std::vector<PlaceRow>& added)
 
 std::string ChangedFileText(const std::vector<ChangedPlace>& changed)
 {
-    std::string text = Header({"変更項目", "前回の取得日"});
+    std::string text = Header({"変更項目", "前回の取得日", "変更内容"});
     for (const ChangedPlace& place : changed)
         text.append(FormatCsvRow(place.row))
             .append(ExtraField(ChangedColumnNames(place.columns)))
             .append(ExtraField(place.previousDate))
+            .append(",")
+            .append(CsvField(ChangeDescription(place)))
             .append(kLineEnd);
     return text;
 }
@@ -88,30 +84,38 @@ std::string NotListedFileText(const std::vector<NotListedPlace>& notListed)
 }
 
 std::vector<std::filesystem::path> WriteDifferenceFiles(const std::filesystem::path& output,
-                                                        const HistoryDifferences& differences, bool withChanged)
+                                                        const HistoryDifferences& differences, bool withChanged,
+                                                        const std::filesystem::path& historyFile)
 {
-    const DifferenceFilePaths paths = DifferenceFilesOf(output);
+    const std::vector<BesideFile> files = DifferenceFilesBeside(output);
+    const std::string texts[] = {AddedFileText(differences.added),
+                                 withChanged ? ChangedFileText(differences.changed) : std::string(),
+                                 NotListedFileText(differences.notListed)};
     std::vector<std::filesystem::path> written;
-    Write(paths.added, AddedFileText(differences.added));
-    written.push_back(paths.added);
-    if (withChanged) {
-        Write(paths.changed, ChangedFileText(differences.changed));
-        written.push_back(paths.changed);
-    } else {
-        std::error_code ignored;
-        std::filesystem::remove(paths.changed, ignored);
+    std::string problem;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        // Only a file this program wrote for the output is replaced or removed; a user's
+        // file of that name stays as it is.
+        if (k == kChangedFile && !withChanged) {
+            RemoveOwnFile(files[k], output, historyFile);
+            continue;
+        }
+        if (std::string why = ReplaceOwnFile(files[k], output, texts[k], historyFile, "差分ファイル"); !why.empty()) {
+            if (problem.empty())
+                problem = std::move(why);
+            continue;
+        }
+        written.push_back(files[k].path);
     }
-    Write(paths.notListed, NotListedFileText(differences.notListed));
-    written.push_back(paths.notListed);
+    if (!problem.empty())
+        throw HistoryError(problem);
     return written;
 }
 
-void RemoveDifferenceFiles(const std::filesystem::path& output)
+void RemoveDifferenceFiles(const std::filesystem::path& output, const std::filesystem::path& historyFile)
 {
-    const DifferenceFilePaths paths = DifferenceFilesOf(output);
-    std::error_code ignored;
-    for (const std::filesystem::path& file : {paths.added, paths.changed, paths.notListed})
-        std::filesystem::remove(file, ignored);
+    for (const BesideFile& file : DifferenceFilesBeside(output))
+        RemoveOwnFile(file, output, historyFile);
 }
 
 } // namespace lumio

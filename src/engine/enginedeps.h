@@ -36,6 +36,8 @@ inline constexpr int kWaitAfterSearchMs = 300;
 inline constexpr int kWaitAfterHomePageMs = 500;
 inline constexpr int kWaitAfterDetailMs = 1000;
 inline constexpr int kWaitAfterPostalMs = 300;
+// The application id (the home page) is fetched again before every eighth search of a run.
+inline constexpr int kSearchesPerHomePage = 8;
 
 // Download time-out of the production download.
 inline constexpr long kDownloadTimeoutMs = 120000;
@@ -53,6 +55,10 @@ struct EngineDeps {
     // Place pages and postal answers read once are used again within the run. Off only
     // in tests and benchmarks that compare a run with and without it.
     bool reuseFetched = true;
+    // Called when the history has recorded a pair's places (or a town search's) and the
+    // journal record of that point is not yet written. Tests end the process here to
+    // stand for a kill between the two writes; unset in production.
+    std::function<void(std::size_t pairIndex)> historyRecordedBeforeJournal;
 };
 
 // The real download (with the Referer of `origins.localSearch` and `timeoutMs`), real

@@ -67,6 +67,8 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
     // that a continued part never misses those of a pair the journal counts as ended.
     if (onDisk && !partFingerprint_.empty())
         RecordPartIdentity(false);
+    // The history first: a continued run takes back what the journal does not name.
+    RecordInHistory(pairIndex, HistoryMark(pairIndex));
     if (journal_.Active() && onDisk) {
         JournalPairRecord record;
         record.pairIndex = pairIndex;
@@ -77,9 +79,15 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
         record.coverage = pairCoverage_;
         journal_.Append(record);
     }
-    // The history records the pair beside its journal record.
-    if (history_.Active())
-        history_.PairEnded(deps_.today());
+}
+
+void HarvestRun::RecordInHistory(std::size_t pairIndex, std::int64_t mark)
+{
+    if (!history_.Active())
+        return;
+    history_.PairEnded(deps_.today(), mark);
+    if (deps_.historyRecordedBeforeJournal)
+        deps_.historyRecordedBeforeJournal(pairIndex);
 }
 
 void HarvestRun::CloseOutput()

@@ -1,6 +1,5 @@
 // The run's report page, written beside the output once the run's account is whole.
-#include "common/atomicfile.h"
-#include "common/scratchfiles.h"
+#include "fileownership.h"
 #include "harvestrun_p.h"
 #include "reportpage.h"
 
@@ -12,15 +11,19 @@ void HarvestRun::WriteReportPage()
     if (!job_.reportPage || walk_.empty())
         return;
     RunAccount& account = outcome_.account;
-    ReportInput input = CollectReportInput(account, walk_, areaLines_, job_.outputPath, pairRows_, currentPair_);
+    ReportInput input =
+        CollectReportInput(account, walk_, areaLines_, job_.outputPath, pairRows_, currentPair_, history_.Marks());
     input.generatedAt = HistoryTimestamp();
     const HistoryDifferences& sample = history_.Sample();
     input.addedSample = sample.added;
     input.changedSample = sample.changed;
     input.notListedSample = sample.notListed;
     const std::filesystem::path page = ReportPagePathFor(job_.outputPath);
-    if (const int error = ReplaceFileAtomically(page, ReportPageHtml(input)); error != 0)
-        account.reportPageProblem = "レポートを書き込めません（" + ErrorText(error) + "）: " + page.string();
+    // A page of that name that this program did not write for the output is left alone.
+    if (std::string problem = ReplaceOwnFile({page, BesideKind::ReportPage}, job_.outputPath, ReportPageHtml(input),
+                                             job_.historyFile, "レポート");
+        !problem.empty())
+        account.reportPageProblem = std::move(problem);
     else
         account.reportPage = page.string();
 }

@@ -2,6 +2,7 @@
 
 #include "common/codepage.h"
 #include "common/scratchfiles.h"
+#include "fileownership.h"
 #include "partidentity.h"
 #include "refdb/refdb.h"
 #include "searchparams.h"
@@ -71,6 +72,10 @@ RunOutcome HarvestRun::RunJob()
     account.resumed = job_.resume.has_value();
     bool walkedAll = false;
     const bool opened = CheckScratchFile() && OpenTownData() && OpenOutput();
+    // The record beside the output names it an output from now on: no other run takes it
+    // for a file of its own.
+    if (opened)
+        RecordOutputFile(job_.outputPath, output_.Bytes(), output_.Checksum());
     if (opened && !writeFailed_) {
         appId_.clear();
         bool haveAreas = true;
@@ -135,6 +140,8 @@ RunOutcome HarvestRun::RunJob()
         }
     }
     CloseOutput();
+    if (opened)
+        RecordOutputFile(job_.outputPath, output_.Bytes(), output_.Checksum());
     outcome_.stopped = stopRequested_.load();
     outcome_.outageStopped = outageStopped_;
     if ((requestsMade_ > 0 && requestsAnswered_ == 0) || outageStopped_)

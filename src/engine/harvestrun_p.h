@@ -93,8 +93,12 @@ private:
     // True when the row went into the file.
     bool WriteRow(const PlaceRow& row);
     void CloseOutput();
-    // A pair has ended whole: the file goes to disk, then the journal names its length.
+    // A pair has ended whole: the file goes to disk, the history takes its places, then
+    // the journal names the file's length.
     void RecordPairEnded(std::size_t pairIndex);
+    // What the pair (or its town search) listed and wrote since the last point, into the
+    // history marked with `mark` (see HistoryMark).
+    void RecordInHistory(std::size_t pairIndex, std::int64_t mark);
 
     // A part of a split run says beside its file who it is, whether it is complete and the
     // places it has listed.

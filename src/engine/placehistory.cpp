@@ -25,8 +25,10 @@ PlaceHistory PlaceHistory::Open(const std::filesystem::path& file)
 std::int64_t PlaceHistory::BeginRun(const HistoryRunKey& key, const std::string& startedAt)
 {
     try {
-        SqliteStatement& insert = store_->Statement(
-            "INSERT INTO runs (started, fingerprint, selection_key, output, complete) VALUES (?1, ?2, ?3, ?4, 0)");
+        // One statement: the runs complete at this instant, whatever other processes do.
+        SqliteStatement& insert =
+            store_->Statement("INSERT INTO runs (started, fingerprint, selection_key, output, complete, known_through)"
+                              " VALUES (?1, ?2, ?3, ?4, 0, (SELECT coalesce(max(completion), 0) FROM runs))");
         ResetOnExit reset(insert);
         insert.BindText(1, startedAt);
         insert.BindText(2, key.fingerprint);
@@ -58,7 +60,9 @@ std::optional<std::int64_t> PlaceHistory::UnfinishedRun(const HistoryRunKey& key
 void PlaceHistory::EndRun(std::int64_t runId, bool complete, const std::string& endedAt)
 {
     try {
-        SqliteStatement& update = store_->Statement("UPDATE runs SET ended = ?2, complete = ?3 WHERE id = ?1");
+        SqliteStatement& update = store_->Statement(
+            "UPDATE runs SET ended = ?2, complete = ?3, completion = CASE WHEN ?3 = 1 AND completion IS NULL"
+            " THEN (SELECT coalesce(max(completion), 0) + 1 FROM runs) ELSE completion END WHERE id = ?1");
         ResetOnExit reset(update);
         update.BindInt64(1, runId);
         update.BindText(2, endedAt);
@@ -69,11 +73,35 @@ void PlaceHistory::EndRun(std::int64_t runId, bool complete, const std::string& 
     }
 }
 
+std::int64_t PlaceHistory::KnownThrough(std::int64_t runId)
+{
+    try {
+        SqliteStatement& select = store_->Statement("SELECT known_through FROM runs WHERE id = ?1");
+        ResetOnExit reset(select);
+        select.BindInt64(1, runId);
+        return select.Step() ? select.ColumnInt64(0) : 0;
+    } catch (const RefDbError& error) {
+        store_->Fail("既知の実行の確認", error);
+    }
+}
+
+std::int64_t PlaceHistory::CompletedRuns()
+{
+    try {
+        SqliteStatement& select = store_->Statement("SELECT coalesce(max(completion), 0) FROM runs");
+        ResetOnExit reset(select);
+        return select.Step() ? select.ColumnInt64(0) : 0;
+    } catch (const RefDbError& error) {
+        store_->Fail("既知の実行の確認", error);
+    }
+}
+
 std::optional<HistoryRun> PlaceHistory::Predecessor(std::int64_t runId, const std::string& selectionKey)
 {
     try {
-        SqliteStatement& select = store_->Statement("SELECT id, started FROM runs WHERE selection_key = ?1"
-                                                    " AND complete = 1 AND id < ?2 ORDER BY id DESC LIMIT 1");
+        SqliteStatement& select = store_->Statement(
+            "SELECT r.id, r.started FROM runs AS r JOIN runs AS me ON me.id = ?2 WHERE r.selection_key = ?1"
+            " AND r.completion <= me.known_through AND r.id <> me.id ORDER BY r.completion DESC LIMIT 1");
         ResetOnExit reset(select);
         select.BindText(1, selectionKey);
         select.BindInt64(2, runId);

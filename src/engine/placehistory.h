@@ -2,7 +2,11 @@
 // page URL). The engine is its only writer. For each place it keeps when it was first
 // and last seen, how many runs listed it and the 22 values last written; for each run
 // when it started and ended, its job fingerprint, its selection key, whether it completed
-// and the places it listed (with the row it wrote of each, when it wrote one).
+// (and in which order the runs completed) and the places it listed (with the row it wrote
+// of each, when it wrote one, and where in its walk it recorded them).
+//
+// A place is known to a run when a run that had completed before that run first started
+// listed it; every other place is new to it, however the runs' times interleave.
 //
 // Several processes may use one file at once (WAL, busy time-out); one object belongs to
 // one thread at a time. Every function throws HistoryError when the file fails it.
@@ -55,6 +59,7 @@ struct ChangedPlace {
     PlaceRow row;                     // today's values
     std::vector<std::size_t> columns; // the changed columns, in header order
     std::string previousDate;         // "yyyy/mm/dd" of the values compared with
+    PlaceRow previous;                // the values compared with
 };
 
 struct NotListedPlace {
@@ -81,6 +86,11 @@ struct KnownContacts {
     friend bool operator==(const KnownContacts&, const KnownContacts&) = default;
 };
 
+// Where in its walk a run recorded a pair's places: the pair's index and the number of its
+// town search, or the pair's end (after all its town searches). Grows along the walk, so
+// a continued run can take back whatever its journal does not hold.
+std::int64_t HistoryMark(std::size_t pairIndex, std::optional<int> townSearch = std::nullopt);
+
 // The columns that never make a place "changed": the categories belong to the listing,
 // review count and rating move every day.
 bool ColumnComparedForChange(std::size_t column);
@@ -96,24 +106,35 @@ public:
     PlaceHistory& operator=(PlaceHistory&&) noexcept;
     ~PlaceHistory();
 
-    // A new run; `startedAt` "yyyy/mm/dd hh:mm:ss".
+    // A new run; `startedAt` "yyyy/mm/dd hh:mm:ss". The runs complete so far are the ones
+    // whose places it counts as known.
     std::int64_t BeginRun(const HistoryRunKey& key, const std::string& startedAt);
     // The latest run of `key.output` with `key.fingerprint` that has not completed: the
     // run a continued run goes on with. None when there is none.
     std::optional<std::int64_t> UnfinishedRun(const HistoryRunKey& key);
 
-    // True when a run other than `runId` recorded the place first.
-    bool KnownBefore(const std::string& placeId, std::int64_t runId);
+    // How many runs had completed when `runId` began: its known places are theirs.
+    std::int64_t KnownThrough(std::int64_t runId);
+    // How many runs have completed so far (for a reader that begins no run).
+    std::int64_t CompletedRuns();
+    // True when one of the first `knownThrough` runs to complete listed the place.
+    bool KnownBefore(const std::string& placeId, std::int64_t knownThrough);
 
     // One pair's listings (every listing with a place id, also those passed over) and
     // the rows written, as one transaction. A place the run has already recorded keeps
-    // its first row. `date` "yyyy/mm/dd" is the day the places were seen.
+    // its first row. `date` "yyyy/mm/dd" is the day the places were seen; `mark` (see
+    // HistoryMark) where the run recorded them, none for a merge's records.
     void RecordPair(std::int64_t runId, const std::vector<std::string>& listed, const std::vector<RecordedRow>& rows,
-                    const std::string& date);
-    // The run has ended; `endedAt` "yyyy/mm/dd hh:mm:ss".
+                    const std::string& date, std::optional<std::int64_t> mark = std::nullopt);
+    // Takes back what `runId` recorded after `lastKept` (everything it marked when none),
+    // as one transaction: its listings and rows go, and each place's first and last
+    // sighting, run count and last values are those of the listings that stay.
+    void ForgetAfter(std::int64_t runId, std::optional<std::int64_t> lastKept);
+    // The run has ended; `endedAt` "yyyy/mm/dd hh:mm:ss". A complete run takes the next
+    // place in the order of completion.
     void EndRun(std::int64_t runId, bool complete, const std::string& endedAt);
 
-    // The latest complete run other than `runId` with `selectionKey`, started before it.
+    // The latest complete run with `selectionKey` among those `runId` knows.
     std::optional<HistoryRun> Predecessor(std::int64_t runId, const std::string& selectionKey);
     // The contacts of places as a contact pass found them, replacing what was kept, as one
     // transaction; and what is kept of one place (none when no pass looked at it).
@@ -121,6 +142,7 @@ public:
     std::optional<KnownContacts> ContactsOf(const std::string& placeId);
 
     // What changed between `predecessorId` and `runId`; `changed` only with `withChanged`.
+    // New and changed are judged by the runs `runId` knows.
     HistoryDifferences Differences(std::int64_t runId, std::int64_t predecessorId, bool withChanged);
 
 private:

@@ -3,6 +3,7 @@
 // lists. Read in one transaction, so another process's writing cannot mix in.
 #include "engine/placehistory.h"
 
+#include "engine/placechange.h"
 #include "engine/placehistory_p.h"
 #include "refdb/refdb.h"
 
@@ -11,51 +12,55 @@ namespace {
 
 using history::ResetOnExit;
 
-// Rows of this run's listings with a row; ?1 is the run, ?2 selects the first-listed
-// places (1) or the known ones (0). place_id comes first, the values from column 1.
+// Rows of this run's listings with a row; ?1 is the run, ?2 selects the new places (1) or
+// the known ones (0), known to the first ?3 runs to complete. place_id comes first, the
+// values from column 1.
 const std::string& RunRowsSql()
 {
-    static const std::string sql = "SELECT r.place_id, " + history::ValueColumns("r.")
-                                 + " FROM run_places AS r JOIN places AS p ON p.place_id = r.place_id"
-                                   " WHERE r.run_id = ?1 AND r.has_row = 1 AND (p.first_run = ?1) = ?2 ORDER BY r.seq";
+    static const std::string sql =
+        "SELECT r.place_id, " + history::ValueColumns("r.")
+        + " FROM run_places AS r WHERE r.run_id = ?1 AND r.has_row = 1 AND (NOT EXISTS (SELECT 1 FROM run_places AS k"
+          " JOIN runs AS kr ON kr.id = k.run_id WHERE k.place_id = r.place_id AND kr.completion <= ?3)) = ?2"
+          " ORDER BY r.seq";
     return sql;
 }
 
-std::vector<PlaceRow> Added(history::Store& store, std::int64_t runId)
+std::vector<PlaceRow> Added(history::Store& store, std::int64_t runId, std::int64_t knownThrough)
 {
     SqliteStatement& select = store.Statement(RunRowsSql());
     ResetOnExit reset(select);
     select.BindInt64(1, runId);
     select.BindInt64(2, 1);
+    select.BindInt64(3, knownThrough);
     std::vector<PlaceRow> added;
     while (select.Step())
         added.push_back(history::ReadRow(select, 1));
     return added;
 }
 
-std::vector<ChangedPlace> Changed(history::Store& store, std::int64_t runId)
+std::vector<ChangedPlace> Changed(history::Store& store, std::int64_t runId, std::int64_t knownThrough)
 {
     SqliteStatement& select = store.Statement(RunRowsSql());
     ResetOnExit reset(select);
     select.BindInt64(1, runId);
     select.BindInt64(2, 0);
+    select.BindInt64(3, knownThrough);
+    // The place's row of the latest run that completed before this one started.
     static const std::string kEarlierSql =
-        "SELECT seen_on, " + history::ValueColumns({})
-        + " FROM run_places WHERE place_id = ?1 AND run_id < ?2 AND has_row = 1 ORDER BY run_id DESC LIMIT 1";
+        "SELECT k.seen_on, " + history::ValueColumns("k.")
+        + " FROM run_places AS k JOIN runs AS kr ON kr.id = k.run_id WHERE k.place_id = ?1 AND kr.completion <= ?2"
+          " AND k.has_row = 1 ORDER BY kr.completion DESC LIMIT 1";
     SqliteStatement& earlier = store.Statement(kEarlierSql);
     std::vector<ChangedPlace> changed;
     while (select.Step()) {
         ResetOnExit resetEarlier(earlier);
         earlier.BindText(1, select.ColumnText(0));
-        earlier.BindInt64(2, runId);
+        earlier.BindInt64(2, knownThrough);
         if (!earlier.Step())
             continue; // never written before: nothing to compare with
-        ChangedPlace place{history::ReadRow(select, 1), {}, earlier.ColumnText(0)};
-        const PlaceRow before = history::ReadRow(earlier, 1);
-        for (std::size_t column = 0; column < kPlaceColumnCount; ++column) {
-            if (ColumnComparedForChange(column) && place.row[column] != before[column])
-                place.columns.push_back(column);
-        }
+        ChangedPlace place{history::ReadRow(select, 1), {}, earlier.ColumnText(0), history::ReadRow(earlier, 1)};
+        const PlaceRow& before = place.previous;
+        place.columns = ChangedColumns(before, place.row);
         if (!place.columns.empty())
             changed.push_back(std::move(place));
     }
@@ -92,9 +97,10 @@ HistoryDifferences PlaceHistory::Differences(std::int64_t runId, std::int64_t pr
     try {
         history::Transaction transaction(*store_, false);
         HistoryDifferences differences;
-        differences.added = Added(*store_, runId);
+        const std::int64_t knownThrough = KnownThrough(runId);
+        differences.added = Added(*store_, runId, knownThrough);
         if (withChanged)
-            differences.changed = Changed(*store_, runId);
+            differences.changed = Changed(*store_, runId, knownThrough);
         differences.notListed = NotListed(*store_, runId, predecessorId);
         transaction.Commit();
         return differences;

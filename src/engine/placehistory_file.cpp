@@ -119,10 +119,7 @@ SqliteConnection OpenFile(const std::filesystem::path& file)
     }
     CheckExisting(*db, file);
     try {
-        // Added after the first files were made: an older file gets it when first opened.
-        db->Execute("CREATE TABLE IF NOT EXISTS place_contacts (place_id TEXT PRIMARY KEY NOT NULL,"
-                    " site TEXT NOT NULL, checked_on TEXT NOT NULL, inquiry_form TEXT NOT NULL,"
-                    " emails TEXT NOT NULL, sns TEXT NOT NULL, refusal INTEGER NOT NULL, state TEXT NOT NULL)");
+        AddLaterParts(*db);
         db->Execute("PRAGMA journal_mode = WAL");
         // Each commit on disk before the run goes on: the run's journal, written after
         // it, must never count a pair the history lost in a power cut.

@@ -24,6 +24,9 @@ inline constexpr int kFormat = 1;
 // nothing to a file it refuses.
 SqliteConnection OpenFile(const std::filesystem::path& file);
 
+// Adds the tables and columns added after the first files were made, when missing.
+void AddLaterParts(SqliteConnection& db);
+
 // "<prefix>c1, <prefix>c2, …, <prefix>c22": the 22 values of a row.
 std::string ValueColumns(std::string_view prefix);
 // "c1 = ?<first>, c2 = ?<first + 1>, …".

@@ -11,18 +11,29 @@ namespace {
 
 using history::ResetOnExit;
 
+void BindMark(SqliteStatement& statement, int parameter, std::optional<std::int64_t> mark)
+{
+    if (mark)
+        statement.BindInt64(parameter, *mark);
+    else
+        statement.BindNull(parameter);
+}
+
 // The run's listing of a place, and the place's first or further sighting when the run
 // had not listed it yet.
-void RecordListing(history::Store& store, std::int64_t runId, const std::string& placeId, const std::string& date)
+void RecordListing(history::Store& store, std::int64_t runId, const std::string& placeId, const std::string& date,
+                   std::optional<std::int64_t> mark)
 {
-    SqliteStatement& listing = store.Statement("INSERT INTO run_places (run_id, place_id, seen_on, has_row)"
-                                               " VALUES (?1, ?2, ?3, 0) ON CONFLICT (run_id, place_id) DO NOTHING");
+    SqliteStatement& listing =
+        store.Statement("INSERT INTO run_places (run_id, place_id, seen_on, has_row, listed_mark)"
+                        " VALUES (?1, ?2, ?3, 0, ?4) ON CONFLICT (run_id, place_id) DO NOTHING");
     bool first = false;
     {
         ResetOnExit reset(listing);
         listing.BindInt64(1, runId);
         listing.BindText(2, placeId);
         listing.BindText(3, date);
+        BindMark(listing, 4, mark);
         listing.Step();
         first = store.db.Changes() > 0;
     }
@@ -39,9 +50,11 @@ void RecordListing(history::Store& store, std::int64_t runId, const std::string&
 }
 
 // The run's first row of the place becomes its row in the run and the place's last values.
-void RecordRow(history::Store& store, std::int64_t runId, const RecordedRow& recorded)
+void RecordRow(history::Store& store, std::int64_t runId, const RecordedRow& recorded, std::optional<std::int64_t> mark)
 {
-    static const std::string kRunRow = "UPDATE run_places SET has_row = 1, " + history::ValueAssignments(3)
+    static const std::string kMarkParameter = "?" + std::to_string(3 + kPlaceColumnCount);
+    static const std::string kRunRow = "UPDATE run_places SET has_row = 1, row_mark = " + kMarkParameter + ", "
+                                     + history::ValueAssignments(3)
                                      + " WHERE run_id = ?1 AND place_id = ?2 AND has_row = 0";
     SqliteStatement& runRow = store.Statement(kRunRow);
     bool first = false;
@@ -50,6 +63,7 @@ void RecordRow(history::Store& store, std::int64_t runId, const RecordedRow& rec
         runRow.BindInt64(1, runId);
         runRow.BindText(2, recorded.placeId);
         history::BindRow(runRow, 3, recorded.row);
+        BindMark(runRow, 3 + static_cast<int>(kPlaceColumnCount), mark);
         runRow.Step();
         first = store.db.Changes() > 0;
     }
@@ -65,17 +79,25 @@ void RecordRow(history::Store& store, std::int64_t runId, const RecordedRow& rec
 
 } // namespace
 
+std::int64_t HistoryMark(std::size_t pairIndex, std::optional<int> townSearch)
+{
+    // The town searches of a pair in the low half, its end after all of them.
+    constexpr std::int64_t kPairEnd = 0xFFFFFFFF;
+    return (static_cast<std::int64_t>(pairIndex) << 32) + (townSearch ? *townSearch : kPairEnd);
+}
+
 void PlaceHistory::RecordPair(std::int64_t runId, const std::vector<std::string>& listed,
-                              const std::vector<RecordedRow>& rows, const std::string& date)
+                              const std::vector<RecordedRow>& rows, const std::string& date,
+                              std::optional<std::int64_t> mark)
 {
     try {
         history::Transaction transaction(*store_, true);
         for (const std::string& placeId : listed)
-            RecordListing(*store_, runId, placeId, date);
+            RecordListing(*store_, runId, placeId, date, mark);
         for (const RecordedRow& recorded : rows) {
             // A row is a listing too, also when the caller left its place out of `listed`.
-            RecordListing(*store_, runId, recorded.placeId, date);
-            RecordRow(*store_, runId, recorded);
+            RecordListing(*store_, runId, recorded.placeId, date, mark);
+            RecordRow(*store_, runId, recorded, mark);
         }
         transaction.Commit();
     } catch (const RefDbError& error) {
@@ -83,13 +105,14 @@ void PlaceHistory::RecordPair(std::int64_t runId, const std::vector<std::string>
     }
 }
 
-bool PlaceHistory::KnownBefore(const std::string& placeId, std::int64_t runId)
+bool PlaceHistory::KnownBefore(const std::string& placeId, std::int64_t knownThrough)
 {
     try {
-        SqliteStatement& select = store_->Statement("SELECT 1 FROM places WHERE place_id = ?1 AND first_run <> ?2");
+        SqliteStatement& select = store_->Statement("SELECT 1 FROM run_places AS k JOIN runs AS r ON r.id = k.run_id"
+                                                    " WHERE k.place_id = ?1 AND r.completion <= ?2 LIMIT 1");
         ResetOnExit reset(select);
         select.BindText(1, placeId);
-        select.BindInt64(2, runId);
+        select.BindInt64(2, knownThrough);
         return select.Step();
     } catch (const RefDbError& error) {
         store_->Fail("既知の店舗の確認", error);

@@ -1,5 +1,6 @@
 #include "runhistory.h"
 
+#include "createdhistoryfile.h"
 #include "differencefiles.h"
 #include "formulaguard.h"
 #include "jobkeys.h"
@@ -38,15 +39,24 @@ HistoryDifferences CompareWithPredecessor(PlaceHistory& history, std::int64_t ru
     const HistoryDifferences differences = history.Differences(runId, predecessor ? predecessor->id : 0, withChanged);
     account.newPlaces = static_cast<int>(differences.added.size());
     if (!predecessor) {
-        RemoveDifferenceFiles(output);
+        RemoveDifferenceFiles(output, account.file);
         return {};
     }
     account.predecessor = predecessor->startedAt;
     account.changed = withChanged ? static_cast<int>(differences.changed.size()) : -1;
     account.notListed = static_cast<int>(differences.notListed.size());
-    for (const std::filesystem::path& file : WriteDifferenceFiles(output, differences, withChanged))
+    for (const std::filesystem::path& file : WriteDifferenceFiles(output, differences, withChanged, account.file))
         account.differenceFiles.push_back(file.string());
     return differences;
+}
+
+std::optional<std::int64_t> LastJournalMark(const ResumePoint& resume)
+{
+    if (!resume.openPair.empty())
+        return HistoryMark(resume.openPair.back().pairIndex, resume.openPair.back().searchNumber);
+    if (!resume.done.empty())
+        return HistoryMark(resume.done.back().pairIndex);
+    return std::nullopt;
 }
 
 std::string SlashedDate(const std::string& yyyymmdd)
@@ -64,6 +74,7 @@ void RunHistory::Start(const HarvestJob& job, const std::vector<std::string>& ar
     newOnly_ = job.newOnly;
     if (job.historyFile.empty())
         return;
+    const CreatedHistoryFile created(job.historyFile);
     try {
         history_.emplace(PlaceHistory::Open(job.historyFile));
         records_ = job.shardCount <= 1;
@@ -72,12 +83,20 @@ void RunHistory::Start(const HarvestJob& job, const std::vector<std::string>& ar
             const HistoryRunKey key{JobFingerprint(job, areaLines), selectionKey_, job.outputPath.string()};
             const std::optional<std::int64_t> unfinished = job.resume ? history_->UnfinishedRun(key) : std::nullopt;
             runId_ = unfinished ? *unfinished : history_->BeginRun(key, LocalTimestamp());
+            if (unfinished)
+                history_->ForgetAfter(runId_, LastJournalMark(*job.resume));
+            knownThrough_ = history_->KnownThrough(runId_);
+        } else {
+            knownThrough_ = history_->CompletedRuns();
         }
         account.used = true;
         account.recorded = records_;
     } catch (const HistoryError& error) {
         history_.reset();
+        created.RemoveUnused();
         account.problem = error.what();
+        if (account.problem.find(job.historyFile.string()) == std::string::npos)
+            account.problem += ": " + job.historyFile.string();
     }
 }
 
@@ -92,7 +111,7 @@ bool RunHistory::KnownEarlier(const std::string& placeId)
     if (!history_)
         return false;
     try {
-        return history_->KnownBefore(placeId, runId_);
+        return history_->KnownBefore(placeId, knownThrough_);
     } catch (const HistoryError& error) {
         GiveUp(error);
         return false;
@@ -117,11 +136,11 @@ void RunHistory::NoteRow(const std::string& placeId, const PlaceRow& row)
     pairRows_.push_back(std::move(recorded));
 }
 
-void RunHistory::PairEnded(const std::string& today)
+void RunHistory::PairEnded(const std::string& today, std::int64_t mark)
 {
     if (history_ && records_) {
         try {
-            history_->RecordPair(runId_, pairListed_, pairRows_, SlashedDate(today));
+            history_->RecordPair(runId_, pairListed_, pairRows_, SlashedDate(today), mark);
         } catch (const HistoryError& error) {
             GiveUp(error);
         }
@@ -140,6 +159,7 @@ void RunHistory::Finish(bool complete, const std::filesystem::path& output)
             return;
         HistoryDifferences found =
             CompareWithPredecessor(*history_, runId_, selectionKey_, newOnly_, output, *account_);
+        marks_ = MarksOf(found);
         const auto firstRows = [](auto& rows) {
             if (rows.size() > kReportSampleRows)
                 rows.resize(kReportSampleRows);

@@ -80,6 +80,9 @@ void HarvestRun::RecordTownSearch(TownStep step, int searchNumber, bool atCap)
     const bool onDisk = output_.SyncToDisk();
     if (onDisk && !partFingerprint_.empty())
         RecordPartIdentity(false);
+    // The history takes the search's listings and rows before its journal record.
+    if (currentPair_)
+        RecordInHistory(*currentPair_, HistoryMark(*currentPair_, searchNumber));
     if (journal_.Active() && onDisk && currentPair_) {
         JournalTownRecord record;
         record.pairIndex = *currentPair_;
@@ -96,9 +99,6 @@ void HarvestRun::RecordTownSearch(TownStep step, int searchNumber, bool atCap)
         journal_.Append(record);
     }
     listedSinceRecord_.clear();
-    // The history takes the search's listings and rows beside its journal record.
-    if (history_.Active())
-        history_.PairEnded(deps_.today());
 }
 
 } // namespace lumio

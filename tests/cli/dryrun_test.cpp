@@ -44,8 +44,11 @@ TEST_P(DryRunTest, ListsThePairsLeft)
     std::ostringstream err;
     PrintDryRun(job, areaLines, nullptr, out, err);
     EXPECT_EQ(out.str(), row.out);
-    // A job of no options: the default order, no filter, no history.
-    EXPECT_EQ(err.str(), std::string(row.err) + "オプション: 並び順 0、履歴なし\n");
+    // The least time of the pairs left (a few: under a minute), then a job of no options:
+    // the default order, no filter, no history.
+    EXPECT_EQ(err.str(), std::string(row.err)
+                             + "所要時間: 最低 1 分未満（検索の固定待ち時間。新しい店舗 1 件ごとに約 1.3 秒を加算）\n"
+                               "オプション: 並び順 0、履歴なし\n");
 }
 
 TEST(DryRunOptions, NamesEveryOptionInForce)

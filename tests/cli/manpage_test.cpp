@@ -55,6 +55,34 @@ TEST(ManPage, StatesTheRuleOnRepeatedOptionsAsHelpDoes)
     EXPECT_NE(RunnerHelpText().find("\n" + rule + "\n"), std::string::npos);
 }
 
+// The lines of the page's SYNOPSIS, each as typed: "lumiomap-harvest --version | --help".
+std::vector<std::string> SynopsisLines(std::string page)
+{
+    for (const std::string_view font : {"\\fI", "\\fR", "\\fB"}) {
+        for (std::size_t at; (at = page.find(font)) != std::string::npos;)
+            page.erase(at, font.size());
+    }
+    const std::size_t begin = page.find(".SH SYNOPSIS\n");
+    const std::size_t end = page.find("\n.SH ", begin + 1);
+    std::vector<std::string> lines;
+    const std::string_view head = ".B lumiomap-harvest\n";
+    for (std::size_t at = page.find(head, begin); at < end; at = page.find(head, at + 1)) {
+        const std::size_t from = at + head.size();
+        lines.push_back("lumiomap-harvest " + page.substr(from, page.find('\n', from) - from));
+    }
+    return lines;
+}
+
+TEST(ManPage, HelpShowsTheSynopsisOfThePage)
+{
+    const std::vector<std::string> synopsis = SynopsisLines(ManPageText());
+    ASSERT_EQ(synopsis.size(), 5u);
+    const std::string help = RunnerHelpText();
+    EXPECT_TRUE(help.starts_with("使い方: " + synopsis.front() + "\n")) << synopsis.front();
+    for (std::size_t k = 1; k < synopsis.size(); ++k)
+        EXPECT_NE(help.find("\n        " + synopsis[k] + "\n"), std::string::npos) << synopsis[k];
+}
+
 TEST(ManPage, HelpListsTheOptionsInTableOrder)
 {
     const std::string help = RunnerHelpText();

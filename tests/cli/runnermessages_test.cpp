@@ -95,12 +95,38 @@ TEST_P(FailureBeforeTheRun, ShowsTheEnginesMessageAndItsExitCode)
     EXPECT_TRUE(EndReportText({outcome, 0, GetParam().exitCode}).starts_with(outcome.failureMessage + "\n"));
 }
 
+// A run refused before it opened its output prints no account: 「ファイル全体 0 行」 would
+// not be true of a file another run is writing, or of one holding an interrupted run's rows.
+TEST_P(FailureBeforeTheRun, PrintsNoAccountOfAFileItNeverOpened)
+{
+    RunOutcome outcome;
+    outcome.failure = GetParam().failure;
+    outcome.account.output = "/data/out.csv";
+    RunnerOptions options;
+    std::ostringstream err;
+    PrintAccount(options, outcome, err);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(PrintAccount, GivesTheAccountOfARunThatReachedItsOutput)
+{
+    for (const RunFailure failure : {RunFailure::None, RunFailure::OutputWriteFailed, RunFailure::AreaQueryFailed}) {
+        RunOutcome outcome;
+        outcome.failure = failure;
+        outcome.account.output = "/data/out.csv";
+        std::ostringstream err;
+        PrintAccount(RunnerOptions{}, outcome, err);
+        EXPECT_TRUE(err.str().starts_with("出力ファイル: /data/out.csv\n")) << static_cast<int>(failure);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, FailureBeforeTheRun,
                          testing::Values(FailureCase{"LockRefusedByTheFileSystem", RunFailure::OutputLockFailed, 3},
                                          FailureCase{"AnotherRunWrites", RunFailure::OutputInUse, 3},
                                          FailureCase{"JournalDoesNotFit", RunFailure::ResumeRefused, 3},
                                          FailureCase{"ScratchNotWritable", RunFailure::ScratchNotWritable, 4},
-                                         FailureCase{"OutputNotCreatable", RunFailure::OutputNotCreatable, 4}),
+                                         FailureCase{"OutputNotCreatable", RunFailure::OutputNotCreatable, 4},
+                                         FailureCase{"TownDataMissing", RunFailure::TownDataMissing, 3}),
                          test::CaseName());
 
 TEST(ShowRefusal, OneLineOfTextOrOneEndObject)

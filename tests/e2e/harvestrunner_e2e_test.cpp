@@ -45,6 +45,71 @@ TEST_F(HarvestRunnerE2E, WritesTheCsvOfTheSavedSelection)
     EXPECT_EQ(ScratchFilesLeft(), 0);
 }
 
+// The account and the messages name each file as a reader can follow it (absolute, no
+// ".."); the --report file keeps the output as it was given.
+TEST_F(HarvestRunnerE2E, NamesTheFilesNormalisedAndReportsTheOutputAsGiven)
+{
+    ServePlaces();
+    WriteSettings("SelArea=10\r\nCategory=010\r\n");
+    std::filesystem::create_directories(folder_ / "demo");
+    std::filesystem::create_directories(folder_ / "out2");
+    const std::string given = (folder_ / "demo/../out2/一覧.csv").string();
+    const RunnerResult result = folder_.Run({"--report", (folder_ / "demo/../r.json").string(), given});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::filesystem::path folder = std::filesystem::canonical(folder_.Path());
+    EXPECT_NE(result.err.find("出力ファイル: " + (folder / "out2/一覧.csv").string() + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("レポート: " + (folder / "out2/一覧_レポート.html").string() + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("/../"), std::string::npos) << result.err;
+    const std::vector<QJsonObject> account = test::JsonLines(ReadFileBytes(folder / "r.json"));
+    ASSERT_EQ(account.size(), 1u);
+    EXPECT_EQ(test::JsonText(account[0], "output"), given);
+
+    // A message before the run names the file so too.
+    const RunnerResult refused = folder_.Run({"--report", (folder_ / "demo/../out2").string(), given});
+    EXPECT_EQ(refused.exitCode, 4) << refused.err;
+    EXPECT_NE(refused.err.find("フォルダです）: " + (folder / "out2").string() + "\n"), std::string::npos)
+        << refused.err;
+}
+
+struct ContactPlanCase {
+    const char* name;
+    const char* saved;              // Option7 in the settings
+    std::vector<std::string> extra; // before the output
+    bool said;
+};
+
+class DryRunContactPass : public HarvestRunnerE2E, public testing::WithParamInterface<ContactPlanCase> {};
+
+// --dry-run says whether a contact pass follows the run, and names the file it would write.
+TEST_P(DryRunContactPass, SaysWhetherThePassFollows)
+{
+    const ContactPlanCase& row = GetParam();
+    WriteSettings(std::string("SelArea=10\r\nCategory=010\r\n") + row.saved);
+    std::vector<std::string> args = {"--dry-run", "--no-history"};
+    args.insert(args.end(), row.extra.begin(), row.extra.end());
+    args.push_back((folder_ / "out.csv").string());
+    const RunnerResult result = folder_.Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string line =
+        "連絡先: 取得が最後まで終わったら、店舗サイトから連絡先を取得して " + (folder_ / "out_連絡先.csv").string();
+    if (row.said)
+        EXPECT_NE(result.err.find("\n" + line + " に書く\n"), std::string::npos) << result.err;
+    else
+        EXPECT_EQ(result.err.find("連絡先"), std::string::npos) << result.err;
+    EXPECT_EQ(service_.RequestCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DryRunContactPass,
+    testing::Values(ContactPlanCase{"SavedOption7", "Option7=1\r\n", {}, true},
+                    ContactPlanCase{"WithContacts", "", {"--with-contacts"}, true},
+                    ContactPlanCase{"NoContactsOverSaved", "Option7=1\r\n", {"--no-contacts"}, false},
+                    ContactPlanCase{"Off", "", {}, false}),
+    test::CaseName());
+
 // A stored order outside the list is read as the first order, as the window reads it:
 // the run sends the searches and writes the bytes of Sort=0.
 class StoredSortOutsideTheList : public HarvestRunnerE2E, public testing::WithParamInterface<const char*> {};

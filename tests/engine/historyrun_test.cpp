@@ -95,17 +95,20 @@ TEST_F(HistoryRun, TheSecondRunWritesWhatIsNewChangedAndNoLongerListed)
     EXPECT_TRUE(added[0][kColPageUrl].ends_with("gid=GAAE")) << added[0][kColPageUrl];
     const auto changed = Records(Differences().changed);
     ASSERT_EQ(changed.size(), 1u);
-    ASSERT_EQ(changed[0].size(), kPlaceColumnCount + 2);
+    ASSERT_EQ(changed[0].size(), kPlaceColumnCount + 3);
     EXPECT_EQ(changed[0][kColTel], "03-9999-0");
     EXPECT_EQ(changed[0][kPlaceColumnCount], Sjis("電話番号"));
     EXPECT_EQ(changed[0][kPlaceColumnCount + 1], "2024/01/31");
+    // The old value beside the new one, from the history.
+    EXPECT_EQ(changed[0][kPlaceColumnCount + 2], Sjis("電話番号: 03-0000-0 → 03-9999-0"));
     const auto notListed = Records(Differences().notListed);
     ASSERT_EQ(notListed.size(), 1u);
     EXPECT_EQ(notListed[0][kColName], Sjis("店GAAD"));
     EXPECT_EQ(notListed[0][kPlaceColumnCount], "2024/01/31");
     // The headers are the output's, then the extra columns, in code page 932.
-    EXPECT_TRUE(test::ReadFileBytes(Differences().changed)
-                    .starts_with(std::string(CsvHeaderLine()) + Sjis(",\"変更項目\",\"前回の取得日\"\r\n")));
+    EXPECT_TRUE(
+        test::ReadFileBytes(Differences().changed)
+            .starts_with(std::string(CsvHeaderLine()) + Sjis(",\"変更項目\",\"前回の取得日\",\"変更内容\"\r\n")));
 }
 
 TEST_F(HistoryRun, NewPlacesOnlyFetchesTheOnePageOfTheNewPlace)
@@ -169,14 +172,17 @@ TEST_F(HistoryRun, ADamagedHistoryNeverStopsTheHarvest)
     EXPECT_EQ(test::ReadFileBytes(dir_ / "out-history.db"), "this is not a history, only some text\n");
 }
 
+// Stale files an earlier run wrote go; a file of the user's under such a name stays.
 TEST_F(HistoryRun, ARunWithoutPredecessorRemovesStaleDifferenceFiles)
 {
-    test::WriteFileBytes(Differences().added, "stale");
-    test::WriteFileBytes(Differences().notListed, "stale");
+    test::WriteFileBytes(Differences().added, AddedFileText({}));
+    test::WriteFileBytes(Differences().notListed, NotListedFileText({}));
+    test::WriteFileBytes(Differences().changed, "stale notes");
     const WholeRunResult run = RunJob(Job());
     EXPECT_TRUE(Account(run).history.compared);
     EXPECT_FALSE(std::filesystem::exists(Differences().added));
     EXPECT_FALSE(std::filesystem::exists(Differences().notListed));
+    EXPECT_EQ(test::ReadFileBytes(Differences().changed), "stale notes");
 }
 
 TEST_F(HistoryRun, APartReadsTheHistoryAndRecordsNothing)

@@ -111,7 +111,7 @@ TEST(PlaceHistoryFileTest, MissingAndEmptyFilesBecomeHistories)
             RecordRun(history, "p", 3);
         }
         PlaceHistory reopened = PlaceHistory::Open(dir / name);
-        EXPECT_TRUE(reopened.KnownBefore("p0", 0)) << name;
+        EXPECT_TRUE(reopened.KnownBefore("p0", reopened.CompletedRuns())) << name;
     }
     EXPECT_THROW(PlaceHistory::Open(dir / "no folder" / "history.db"), HistoryError);
     EXPECT_FALSE(std::filesystem::exists(dir / "no folder"));
@@ -139,7 +139,7 @@ TEST(PlaceHistoryFileTest, TwoUsersOfOneFileBothWrite)
     PlaceHistory reader = PlaceHistory::Open(dir / "history.db");
     const std::int64_t check = reader.BeginRun({"fp", "sel", "check"}, "2024/05/02 09:00:00");
     for (const char* id : {"f0", "f399", "s0", "s399"})
-        EXPECT_TRUE(reader.KnownBefore(id, check)) << id;
+        EXPECT_TRUE(reader.KnownBefore(id, reader.KnownThrough(check))) << id;
 }
 
 } // namespace

@@ -116,14 +116,18 @@ TEST_F(PlaceHistoryTest, PlaceListedTwiceInOneRunKeepsItsFirstRow)
     EXPECT_EQ(seen.ColumnInt64(0), 2); // one count per run, not per listing
 }
 
-TEST_F(PlaceHistoryTest, KnownBeforeMeansFirstRecordedByAnotherRun)
+TEST_F(PlaceHistoryTest, KnownMeansListedByARunCompletedBeforeTheRunStarted)
 {
     const std::int64_t first = Run({{{"a"}, {{"a", Row("a")}}}}, "2024/05/01");
     const std::int64_t second = Run({{{"b"}, {{"a", Row("a")}, {"b", Row("b")}}}}, "2024/06/01", false);
-    EXPECT_TRUE(history_.KnownBefore("a", second));
-    EXPECT_FALSE(history_.KnownBefore("b", second));
-    EXPECT_FALSE(history_.KnownBefore("a", first));
-    EXPECT_FALSE(history_.KnownBefore("never", second));
+    EXPECT_TRUE(history_.KnownBefore("a", history_.KnownThrough(second)));
+    EXPECT_FALSE(history_.KnownBefore("b", history_.KnownThrough(second)));
+    EXPECT_FALSE(history_.KnownBefore("a", history_.KnownThrough(first)));
+    EXPECT_FALSE(history_.KnownBefore("never", history_.KnownThrough(second)));
+    // A stopped run's places stay new to a fresh start of its selection.
+    const std::int64_t fresh = Run({}, "2024/06/02", false);
+    EXPECT_FALSE(history_.KnownBefore("b", history_.KnownThrough(fresh)));
+    EXPECT_EQ(history_.CompletedRuns(), 1);
 }
 
 TEST_F(PlaceHistoryTest, UnfinishedRunIsTheLatestIncompleteOfOutputAndFingerprint)
