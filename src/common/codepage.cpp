@@ -3,6 +3,7 @@
 #include "cp932compose.h"
 #include "cp932table.h"
 #include "textops.h"
+#include "widthfold.h"
 
 #include <array>
 #include <cstdint>
@@ -91,13 +92,6 @@ void AppendUtf8(std::string& out, char32_t ch)
     }
 }
 
-// Full-width partners of the half-width katakana and punctuation 0xA1-0xDF.
-constexpr std::array<char16_t, 0xDF - 0xA1 + 1> kFullWidthKana = {
-    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー',
-    u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ',
-    u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ',
-    u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
-
 constexpr unsigned char kHalfVoicedMark = 0xDE;
 constexpr unsigned char kHalfSemiVoicedMark = 0xDF;
 constexpr char32_t kCombiningVoicedMark = 0x3099;
@@ -111,7 +105,7 @@ char32_t FullWidthAscii(unsigned char byte)
 
 // The composed kana for a half-width kana and a following half-width (semi-)voiced
 // mark, when code page 932 has one (so ﾜﾞ stays two characters); 0 otherwise.
-char32_t ComposeHalfWidthKana(const Cp932Table& table, char16_t fullKana, unsigned char markByte)
+char32_t ComposeHalfWidthKana(const Cp932Table& table, char32_t fullKana, unsigned char markByte)
 {
     const char32_t mark = markByte == kHalfVoicedMark ? kCombiningVoicedMark : kCombiningSemiVoicedMark;
     const char32_t composed = ComposeWithMark(fullKana, mark);
@@ -217,7 +211,7 @@ std::string ToFullWidth(std::string_view cp932)
         } else if (byte >= 0x20 && byte <= 0x7E) {
             AppendCp932(out, table, FullWidthAscii(byte));
         } else if (byte >= 0xA1 && byte <= 0xDF) {
-            const char16_t kana = kFullWidthKana[byte - 0xA1];
+            const char32_t kana = FullWidthKanaOf(char32_t{0xFF61} + (byte - 0xA1));
             if (i + 1 < cp932.size()) {
                 const auto next = static_cast<unsigned char>(cp932[i + 1]);
                 if (next == kHalfVoicedMark || next == kHalfSemiVoicedMark) {

@@ -98,6 +98,8 @@ ServiceHosts LoadServiceHosts(const std::filesystem::path& settingsFile)
     if (minutes >= 0)
         hosts.OutageMinutes = minutes;
     hosts.AllowPrivateSites = ReadProfileInt(settingsFile, kServiceSection, "AllowPrivateSites", 0) == 1;
+    if (hosts.AllowPrivateSites)
+        hosts.TestCAFile = ReadProfileString(settingsFile, kServiceSection, "TestCAFile", {});
     return hosts;
 }
 

@@ -20,6 +20,9 @@ struct ServiceHosts {
     // AllowPrivateSites=1: the contact pass may visit sites on private addresses and any
     // port. For tests against local sites only; never set it for real use.
     bool AllowPrivateSites = false;
+    // TestCAFile=<path>: a CA certificate file the contact pass trusts instead of the
+    // system's. Read only together with AllowPrivateSites=1 (local test sites with a test CA).
+    std::string TestCAFile = {};
 };
 
 // Reads the four keys and OutageMinutes (a negative or missing value gives 30). A value that is not a valid host (see

@@ -1,6 +1,7 @@
 #include "contactaccount.h"
 
 #include "common/jsontext.h"
+#include "contactjournal.h"
 
 #include <cmath>
 #include <sstream>
@@ -10,8 +11,14 @@ namespace lumio {
 std::string ContactAccountText(const ContactAccount& account)
 {
     std::ostringstream out;
-    out << "連絡先の出力: " << account.output << '\n'
-        << "店舗: " << account.shops << " 件（自社サイトあり " << account.sites << " 件、今回訪問 " << account.visited
+    // Only a file on disk is named: a pass that did not end wrote none, and keeps its journal.
+    if (account.complete)
+        out << "連絡先の出力: " << account.output << '\n';
+    else if (!account.output.empty())
+        out << "連絡先の出力: 今回は書いていません"
+            << (account.resumable ? "（途中経過の記録 " + ContactJournalPath(account.output) + "）" : std::string())
+            << '\n';
+    out << "店舗: " << account.shops << " 件（自社サイトあり " << account.sites << " 件、今回訪問 " << account.visited
         << " 件、履歴から " << account.reused << " 件）" << (account.resumed ? "（再開）" : "") << '\n'
         << "問い合わせフォーム: " << account.forms << " 件、メールアドレス: " << account.addresses
         << " 件、営業お断り: " << account.refusals << " 件\n"

@@ -2,6 +2,7 @@
 
 #include "common/bytechecksum.h"
 #include "common/codepage.h"
+#include "contacts/utf8text.h"
 #include "placeid.h"
 
 #include <fcntl.h>
@@ -116,6 +117,32 @@ bool AllEmpty(const std::vector<std::string>& fields)
     return std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); });
 }
 
+// Whether `bytes` read cleanly as code page 932: every byte above ASCII a half-width katakana
+// or the lead of a pair with a proper second byte.
+bool IsCleanCp932(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF))
+            continue;
+        if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) || i + 1 == bytes.size())
+            return false;
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
+            return false;
+    }
+    return true;
+}
+
+// A file saved in UTF-8 without a byte order mark, told as a page's charset is: its bytes
+// decode cleanly as UTF-8 and are not all ASCII (Japanese text in code page 932 almost
+// never does).
+bool IsUtf8Text(std::string_view bytes)
+{
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    return !ascii && contacts::IsValidUtf8(bytes);
+}
+
 std::string ReadWholeFile(const std::string& path)
 {
     auto cannotRead = [&path](int error) {
@@ -161,17 +188,30 @@ std::string ReadWholeFile(const std::string& path)
 
 ContactInput ParseContactInput(std::string_view bytes)
 {
-    // A spreadsheet's "CSV UTF-8": its names would not be the ones looked for, and its
-    // text would be read as code page 932 — better said plainly than read wrong.
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        Refuse("UTF-8 で保存されたファイルです。シフトJIS（コードページ932）の CSV を選んでください");
-    RowSplitter rows(bytes);
+    // A spreadsheet's "CSV UTF-8" starts with a byte order mark: read as UTF-8, like a file
+    // saved without one. The checksum stays that of the whole file.
+    const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+    const std::string_view body = marked ? bytes.substr(3) : bytes;
+    if (marked && !contacts::IsValidUtf8(body))
+        Refuse("UTF-8 の印で始まるのに UTF-8 として読めないファイルです。"
+               "このプログラムが書いた CSV か、シフトJIS（コードページ932）で保存した CSV を選んでください");
+    // Quotes, commas and line ends are ASCII bytes, never part of a UTF-8 character either.
+    const bool utf8 = marked || IsUtf8Text(body);
+    const auto text = [utf8](const std::string& field) { return utf8 ? field : ToUTF8(field); };
+    RowSplitter rows(body);
     std::vector<std::string> fields;
     if (!rows.Next(fields))
         Refuse("ファイルが空です");
     std::vector<std::string> header;
     for (const std::string& field : fields)
-        header.push_back(ToUTF8(field));
+        header.push_back(text(field));
+    // Columns not found in a file of another encoding: say so, not that a column is missing.
+    const auto has = [&header](std::string_view name) {
+        return std::find(header.begin(), header.end(), name) != header.end();
+    };
+    if (!utf8 && !IsCleanCp932(body) && !(has("店舗名") && has("ホームページ") && has("ページURL")))
+        Refuse("シフトJIS（コードページ932）の CSV ではありません（UTF-8 でもありません）。"
+               "このプログラムが書いた CSV か、シフトJIS で保存した CSV を選んでください");
     const std::size_t nameColumn = ColumnOf(header, "店舗名");
     const std::size_t homePageColumn = ColumnOf(header, "ホームページ");
     const std::size_t pageUrlColumn = ColumnOf(header, "ページURL");
@@ -186,9 +226,9 @@ ContactInput ParseContactInput(std::string_view bytes)
         if (AllEmpty(fields))
             continue;
         ContactEntry entry;
-        entry.name = ToUTF8(fields[nameColumn]);
-        entry.pageUrl = ToUTF8(fields[pageUrlColumn]);
-        entry.homePage = ToUTF8(fields[homePageColumn]);
+        entry.name = text(fields[nameColumn]);
+        entry.pageUrl = text(fields[pageUrlColumn]);
+        entry.homePage = text(fields[homePageColumn]);
         entry.placeId = PlaceIdOfPageUrl(entry.pageUrl);
         entry.row = rows.Row();
         if (!entry.pageUrl.empty() && !seen.insert(entry.placeId).second)

@@ -31,13 +31,15 @@ struct ContactInput {
     std::string checksum;              // InputChecksum of the file's bytes
 };
 
-// The bytes of a CSV file in code page 932 (RFC 4180: fields quoted or not, CR LF, LF or
+// The bytes of a CSV file in code page 932, or in UTF-8 without a byte order mark (told by
+// clean decoding: valid UTF-8 that is not all ASCII) (RFC 4180: fields quoted or not, CR LF, LF or
 // CR line ends, the last one optional). The header gives the columns 店舗名, ホームページ
 // and ページURL by name, in any order; other columns are ignored. A row whose fields are
 // all empty is skipped; so are line ends after the last row. Rows with the place id of an
 // earlier row are left out; rows without a ページURL have no place id and are all kept.
 // Throws ContactInputError for a UTF-8 BOM, an empty file, a missing column or a
-// malformed row.
+// malformed row; a file that is neither clean code page 932 nor UTF-8 and lacks a column is
+// refused as being of another encoding.
 ContactInput ParseContactInput(std::string_view bytes);
 
 // ParseContactInput of the file at `path`; ContactInputError also when it cannot be read.

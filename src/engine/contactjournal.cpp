@@ -1,6 +1,5 @@
 #include "contactjournal.h"
 
-#include "common/atomicfile.h"
 #include "common/scratchfiles.h"
 #include "journalformat_p.h"
 
@@ -29,8 +28,8 @@ constexpr std::string_view kFormat = "1";
 constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 30;
 
 // The words of the states in a record, in the order of ContactState.
-constexpr std::array<std::string_view, 6> kStateWords = {"nosite",   "address", "robots",
-                                                         "noanswer", "found",   "nocontact"};
+constexpr std::array<std::string_view, 7> kStateWords = {"nosite", "address",   "robots",     "noanswer",
+                                                         "found",  "nocontact", "certificate"};
 
 std::string HeadLine(const std::string& inputChecksum, std::size_t siteCount)
 {
@@ -134,38 +133,32 @@ std::string ContactJournalPath(const std::string& outputPath)
     return outputPath + ".journal";
 }
 
-ContactJournal::ContactJournal(std::string path, std::size_t siteCount, int fd)
-    : path_(std::move(path)), siteCount_(siteCount), fd_(fd)
+ContactJournal::ContactJournal(ContactJournalLock lock, std::size_t siteCount)
+    : lock_(std::move(lock)), siteCount_(siteCount)
 {
 }
 
 ContactJournal::ContactJournal(ContactJournal&& other) noexcept
-    : path_(std::move(other.path_)), siteCount_(other.siteCount_), recorded_(std::move(other.recorded_)),
-      fd_(std::exchange(other.fd_, -1))
+    : lock_(std::move(other.lock_)), siteCount_(other.siteCount_), recorded_(std::move(other.recorded_)),
+      writable_(std::exchange(other.writable_, false))
 {
 }
 
 ContactJournal& ContactJournal::operator=(ContactJournal&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        path_ = std::move(other.path_);
+        lock_ = std::move(other.lock_);
         siteCount_ = other.siteCount_;
         recorded_ = std::move(other.recorded_);
-        fd_ = std::exchange(other.fd_, -1);
+        writable_ = std::exchange(other.writable_, false);
     }
     return *this;
 }
 
-ContactJournal::~ContactJournal()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+ContactJournal::~ContactJournal() = default;
 
-ContactJournal ContactJournal::Create(const std::string& path, const std::string& inputChecksum, std::size_t siteCount,
-                                      const ContactResults& done)
+ContactJournal ContactJournal::Begin(ContactJournalLock lock, const std::string& inputChecksum, std::size_t siteCount,
+                                     const ContactResults& done)
 {
     std::string text = HeadLine(inputChecksum, siteCount);
     for (const auto& [index, result] : done) {
@@ -173,41 +166,46 @@ ContactJournal ContactJournal::Create(const std::string& path, const std::string
             throw std::invalid_argument("contact journal: site index out of range");
         text += RecordLine(index, result);
     }
-    if (const int error = ReplaceFileAtomically(path, text))
+    const std::string path = lock.Path();
+    if (const int error = lock.Begin(text); error == EWOULDBLOCK)
+        throw ContactJournalError("途中経過の記録 " + path + " は別の処理が使用中です");
+    else if (error != 0)
         throw ContactJournalError("途中経過の記録 " + path + " を書き込めません（" + ErrorText(error) + "）");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw ContactJournalError("途中経過の記録 " + path + " を開けません（" + ErrorText(errno) + "）");
-    ContactJournal journal(path, siteCount, fd);
+    ContactJournal journal(std::move(lock), siteCount);
     for (const auto& entry : done)
         journal.recorded_.insert(entry.first);
     return journal;
+}
+
+ContactJournal ContactJournal::Create(const std::string& path, const std::string& inputChecksum, std::size_t siteCount,
+                                      const ContactResults& done)
+{
+    ContactJournalLock lock;
+    if (const LockOutcome locked = lock.Acquire(path); locked != LockOutcome::Locked)
+        throw ContactJournalError(ContactLockProblemMessage(locked, lock.Error(), path, path));
+    return Begin(std::move(lock), inputChecksum, siteCount, done);
 }
 
 bool ContactJournal::Append(std::size_t index, const ContactRow& result)
 {
     if (index >= siteCount_ || recorded_.contains(index))
         throw std::invalid_argument("contact journal: site index out of range or already recorded");
-    if (fd_ < 0)
+    if (!writable_ || lock_.Descriptor() < 0)
         return false;
-    if (WriteAll(fd_, RecordLine(index, result)) && ::fdatasync(fd_) == 0) {
+    if (WriteAll(lock_.Descriptor(), RecordLine(index, result)) && ::fdatasync(lock_.Descriptor()) == 0) {
         recorded_.insert(index);
         return true;
     }
-    // A line that did not get out whole must stay the last one, where a reader drops it.
-    ::close(fd_);
-    fd_ = -1;
+    // A line that did not get out whole must stay the last one, where a reader drops it;
+    // the journal stays open so that its lock is kept.
+    writable_ = false;
     return false;
 }
 
 void ContactJournal::Remove()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!path_.empty())
-        ::unlink(path_.c_str());
+    lock_.RemoveJournal();
+    writable_ = false;
 }
 
 std::optional<ContactJournalContent> ReadContactJournal(const std::string& path)

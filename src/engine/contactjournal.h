@@ -10,6 +10,7 @@
 // made-up results into the output.
 #pragma once
 
+#include "contactjournallock.h"
 #include "contactoutput.h"
 
 #include <cstddef>
@@ -51,10 +52,15 @@ public:
     ContactJournal& operator=(const ContactJournal&) = delete;
     ~ContactJournal();
 
-    // Replaces any file at `path` with the first line and the records of `done` (a pass
-    // that continues; this also drops a line a crash cut), then keeps it open for
-    // appending. Throws ContactJournalError when it cannot be written, and
-    // std::invalid_argument for an index of `done` not below `siteCount`.
+    // Puts the first line and the records of `done` (a pass that continues; this also drops
+    // a line a crash cut) in place of the journal that `lock` holds, or makes it when there
+    // was none, then keeps it locked and open for appending. Throws ContactJournalError when
+    // it cannot be written or another pass made it first, and std::invalid_argument for an
+    // index of `done` not below `siteCount`.
+    static ContactJournal Begin(ContactJournalLock lock, const std::string& inputChecksum, std::size_t siteCount,
+                                const ContactResults& done = {});
+    // Begin with the lock taken on `path` here: ContactJournalError also when another pass
+    // holds it.
     static ContactJournal Create(const std::string& path, const std::string& inputChecksum, std::size_t siteCount,
                                  const ContactResults& done = {});
 
@@ -63,16 +69,16 @@ public:
     // index out of range or already recorded.
     bool Append(std::size_t index, const ContactRow& result);
 
-    // Closes and removes the journal (a pass whose output is written).
+    // Removes the journal and lets its lock go (a pass whose output is written).
     void Remove();
 
 private:
-    ContactJournal(std::string path, std::size_t siteCount, int fd);
+    ContactJournal(ContactJournalLock lock, std::size_t siteCount);
 
-    std::string path_;
+    ContactJournalLock lock_;
     std::size_t siteCount_ = 0;
     std::set<std::size_t> recorded_;
-    int fd_ = -1;
+    bool writable_ = true; // false after a write failed: a cut line must stay the last one
 };
 
 // The journal at `path`; none when there is none. Throws ContactJournalError when it

@@ -44,6 +44,8 @@ std::string_view ContactStateText(ContactState state)
         return "取得済";
     case ContactState::NoContact:
         return "連絡先なし";
+    case ContactState::CertificateError:
+        return "証明書エラー";
     }
     return "";
 }

@@ -10,13 +10,20 @@ namespace lumio {
 
 // How the visit of a shop's site ended.
 enum class ContactState {
-    NoSite,         // サイトなし: the input has no ホームページ
-    AddressRefused, // 対象外のアドレス: the site's address may not be visited
-    RobotsDenied,   // robots.txtで不可
-    NoAnswer,       // 応答なし
-    Found,          // 取得済: an inquiry form or an e-mail address was found
-    NoContact,      // 連絡先なし: the pages were read and held none of those
+    NoSite,           // サイトなし: the input has no ホームページ
+    AddressRefused,   // 対象外のアドレス: the site's address may not be visited
+    RobotsDenied,     // robots.txtで不可
+    NoAnswer,         // 応答なし
+    Found,            // 取得済: an inquiry form or an e-mail address was found
+    NoContact,        // 連絡先なし: the pages were read and held none of those
+    CertificateError, // 証明書エラー: the site's certificate failed the check (tried again later)
 };
+
+// States a later pass tries again: 応答なし and 証明書エラー (the site may be mended).
+inline bool IsTriedAgain(ContactState state)
+{
+    return state == ContactState::NoAnswer || state == ContactState::CertificateError;
+}
 
 // The text of the 状態 column (UTF-8).
 std::string_view ContactStateText(ContactState state);

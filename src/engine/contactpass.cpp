@@ -1,11 +1,12 @@
 #include "contactpass.h"
 
 #include "common/apppaths.h"
-#include "common/outputlock.h"
 #include "contactinput.h"
 #include "contactjournal.h"
+#include "contactjournallock.h"
 #include "contactshops.h"
 #include "enginedeps.h"
+#include "fileownership.h"
 #include "lumio/version.h"
 #include "placehistory.h"
 
@@ -16,27 +17,6 @@
 
 namespace lumio {
 namespace {
-
-// The output file exists only when the pass wrote it: a lock file this pass made for a
-// pass that did not end goes again.
-class MadeForLock {
-public:
-    MadeForLock(std::filesystem::path file, bool made) : file_(std::move(file)), made_(made) {}
-    ~MadeForLock()
-    {
-        std::error_code ignored;
-        if (made_ && !kept_ && std::filesystem::file_size(file_, ignored) == 0)
-            std::filesystem::remove(file_, ignored);
-    }
-    MadeForLock(const MadeForLock&) = delete;
-    MadeForLock& operator=(const MadeForLock&) = delete;
-    void Keep() { kept_ = true; }
-
-private:
-    std::filesystem::path file_;
-    bool made_;
-    bool kept_ = false;
-};
 
 ContactPassOutcome Refused(ContactPassOutcome outcome, ContactPassResult result, std::string message)
 {
@@ -59,6 +39,16 @@ void CountRows(const std::vector<ContactRow>& rows, ContactAccount& account)
     }
 }
 
+// Exit 9: every site that could be visited gave no answer. Sites the address rule refused
+// were not visited, and are named apart, so that the message stays true.
+std::string NothingAnsweredMessage(const ContactAccount& account)
+{
+    std::string message = "どの店舗サイトからも応答がありませんでした";
+    if (account.notAllowed > 0)
+        message += "（対象外のアドレスの " + std::to_string(account.notAllowed) + " 店舗は訪問していません）";
+    return message + "。ネットワークを確認してから、もう一度始めると続きから取得します。";
+}
+
 } // namespace
 
 std::string ContactUserAgent()
@@ -75,6 +65,9 @@ ContactPassJob MakeContactPassJob(const std::string& input, const ServiceHosts& 
     job.maxAgeDays = maxAgeDays;
     job.fetch.userAgent = ContactUserAgent();
     job.fetch.allowPrivateSites = hosts.AllowPrivateSites;
+    // A test CA is trusted only for local test sites.
+    if (hosts.AllowPrivateSites)
+        job.fetch.caFile = hosts.TestCAFile;
     job.today = LocalDateYyyymmdd();
     return job;
 }
@@ -100,23 +93,28 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
         return Refused(std::move(outcome), ContactPassResult::OutputProblem,
                        "連絡先の出力先のフォルダーに書き込めません: " + folder.string());
 
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(output, ec);
-    OutputLock lock;
-    const LockOutcome locked = lock.Acquire(output, true);
-    MadeForLock madeForLock(output, !existed && locked == LockOutcome::Locked);
-    if (locked != LockOutcome::Locked)
+    // A file of that name that this program did not write for the input stays as it is.
+    const BesideFile contactFile = ContactFileBeside(job.input);
+    const FileClaim claim = ClaimOf(contactFile, job.input, job.historyFile);
+    if (claim == FileClaim::NotOurs || claim == FileClaim::HeldByAnother)
+        return Refused(std::move(outcome), ContactPassResult::InputRefused, ClaimRefusal(claim, contactFile.path));
+
+    // The pass's lock is on its journal: no output file exists before it is written whole.
+    const std::string journalPath = ContactJournalPath(output);
+    ContactJournalLock lock;
+    if (const LockOutcome locked = lock.Acquire(journalPath); locked != LockOutcome::Locked)
         return Refused(std::move(outcome),
                        locked == LockOutcome::HeldByAnother ? ContactPassResult::InputRefused
                                                             : ContactPassResult::OutputProblem,
-                       LockProblemMessage(locked, lock.Error(), output));
+                       ContactLockProblemMessage(locked, lock.Error(), output, journalPath));
 
     ContactResults done;
     std::set<std::size_t> retried;
     std::optional<ContactJournal> journal;
-    const std::string journalPath = ContactJournalPath(output);
     try {
-        if (std::optional<ContactJournalContent> earlier = ReadContactJournal(journalPath)) {
+        // An empty journal is one a pass killed as it began: nothing to continue from.
+        if (std::optional<ContactJournalContent> earlier =
+                lock.Empty() ? std::nullopt : ReadContactJournal(journalPath)) {
             try {
                 RequireSameInput(*earlier, input.checksum, input.entries.size());
             } catch (const ContactJournalError& error) {
@@ -126,9 +124,10 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
             }
             done = std::move(earlier->done);
             account.resumed = true;
-            // A site that did not answer is tried once more by the pass that continues.
+            // A site that did not answer (or whose certificate failed) is tried once more by the
+            // pass that continues.
             for (auto it = done.begin(); it != done.end();) {
-                if (it->second.state == ContactState::NoAnswer) {
+                if (IsTriedAgain(it->second.state)) {
                     retried.insert(it->first);
                     it = done.erase(it);
                 } else {
@@ -140,7 +139,7 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
         return Refused(std::move(outcome), ContactPassResult::InputRefused, error.what());
     }
     try {
-        journal.emplace(ContactJournal::Create(journalPath, input.checksum, input.entries.size(), done));
+        journal.emplace(ContactJournal::Begin(std::move(lock), input.checksum, input.entries.size(), done));
     } catch (const ContactJournalError& error) {
         return Refused(std::move(outcome), ContactPassResult::OutputProblem, error.what());
     }
@@ -167,14 +166,16 @@ ContactPassOutcome RunContactPass(const ContactPassJob& job, ContactProgress& pr
         return Refused(std::move(outcome), ContactPassResult::Stopped, "連絡先の取得を中断しました。");
     shops.KeepHeldBack();
     if (shops.NothingAnswered())
-        return Refused(std::move(outcome), ContactPassResult::NoAnswer,
-                       "どの店舗サイトからも応答がありませんでした。ネットワークを確認してから、"
-                       "もう一度始めると続きから取得します。");
+        return Refused(std::move(outcome), ContactPassResult::NoAnswer, NothingAnsweredMessage(account));
 
+    // Looked at again: a file may have been put there while the sites were visited.
+    if (const FileClaim now = ClaimOf(contactFile, job.input, job.historyFile);
+        now == FileClaim::NotOurs || now == FileClaim::HeldByAnother)
+        return Refused(std::move(outcome), ContactPassResult::OutputProblem, ClaimRefusal(now, contactFile.path));
     std::string error;
     if (!WriteContactCsv(output, rows, error))
         return Refused(std::move(outcome), ContactPassResult::OutputProblem, error);
-    madeForLock.Keep();
+    RecordWrittenFile(contactFile, job.input);
     if (history)
         shops.RecordInHistory(*history);
     journal->Remove();

@@ -27,16 +27,18 @@ long DayOf(const std::string& yyyymmdd)
 
 std::optional<ContactState> StateOfText(const std::string& text)
 {
-    for (ContactState state : {ContactState::NoSite, ContactState::AddressRefused, ContactState::RobotsDenied,
-                               ContactState::NoAnswer, ContactState::Found, ContactState::NoContact}) {
+    for (ContactState state :
+         {ContactState::NoSite, ContactState::AddressRefused, ContactState::RobotsDenied, ContactState::NoAnswer,
+          ContactState::Found, ContactState::NoContact, ContactState::CertificateError}) {
         if (ContactStateText(state) == text)
             return state;
     }
     return std::nullopt;
 }
 
-// Worker threads per request slot: a site waiting for its origin's pause frees its slot, so
-// more sites than slots are under way.
+// Worker threads per request slot: a visit waiting between its own requests (its host's
+// pause, a robots.txt) frees its slot, so more sites than slots are under way. Sites of a
+// busy host wait in the schedule and hold no worker.
 constexpr std::size_t kWorkersPerSlot = 4;
 
 } // namespace
@@ -66,7 +68,7 @@ std::optional<ContactRow> ContactShops::FromHistory(const ContactEntry& entry)
     const std::optional<ContactState> state = StateOfText(known->state);
     // Recent enough, of the same site, and never a visit that got no answer.
     if (checked < 0 || today < checked || today - checked >= job_.maxAgeDays || !state
-        || known->site != SiteUrlOfHomePage(entry.homePage) || *state == ContactState::NoAnswer)
+        || known->site != SiteUrlOfHomePage(entry.homePage) || IsTriedAgain(*state))
         return std::nullopt;
     ContactRow row;
     row.inquiryForm = known->inquiryForm;
@@ -79,7 +81,7 @@ std::optional<ContactRow> ContactShops::FromHistory(const ContactEntry& entry)
 
 void ContactShops::Finish(std::size_t shop, ContactRow result, bool reused)
 {
-    const bool heldBack = result.state == ContactState::NoAnswer && !answered_;
+    const bool heldBack = IsTriedAgain(result.state) && !answered_;
     if (heldBack)
         heldBack_.push_back(shop);
     else
@@ -121,19 +123,22 @@ void ContactShops::Prepare(ContactResults done, std::set<std::size_t> retried)
     }
 }
 
-void ContactShops::Work(SiteVisitor& visitor, std::atomic<std::size_t>& next)
+void ContactShops::Work(SiteVisitor& visitor, SiteSchedule& schedule)
 {
-    while (!stop_.load()) {
-        const std::size_t k = next.fetch_add(1);
-        if (k >= sites_.size())
-            return;
+    while (const std::optional<std::size_t> next = schedule.Next()) {
+        const std::size_t k = *next;
         const SiteVisit visit = visitor.Visit(sites_[k].url);
+        schedule.Done(k);
         if (visit.cancelled)
             return;
         std::lock_guard lock(mutex_);
         const std::vector<std::size_t>& shops = sites_[k].shops;
+        // A site the address rule refused was never asked: it tells nothing of the network.
+        const bool asked = visit.answered || visit.found.state != ContactState::AddressRefused;
         freshTried_ +=
-            std::any_of(shops.begin(), shops.end(), [&](std::size_t shop) { return !retried_.contains(shop); }) ? 1 : 0;
+            asked && std::any_of(shops.begin(), shops.end(), [&](std::size_t shop) { return !retried_.contains(shop); })
+                ? 1
+                : 0;
         visited_ += visit.visited ? 1 : 0;
         if (visit.answered && !answered_) {
             answered_ = true;
@@ -161,24 +166,28 @@ void ContactShops::VisitSites()
     contacts::OriginGate gate(job_.originsAtOnce);
     contacts::FetchSettings settings = job_.fetch;
     SiteVisitor visitor(settings, gate, stop_);
-    std::atomic<std::size_t> next{0};
+    std::vector<std::string> urls;
+    for (const Site& site : sites_)
+        urls.push_back(site.url);
+    SiteSchedule schedule(urls, gate, stop_);
     const std::size_t workers = std::min(sites_.size(), std::max<std::size_t>(1, job_.originsAtOnce) * kWorkersPerSlot);
     std::vector<std::thread> threads;
     threads.reserve(workers);
     for (std::size_t k = 0; k < workers; ++k)
-        threads.emplace_back([&] { Work(visitor, next); });
+        threads.emplace_back([&] { Work(visitor, schedule); });
     // The stop request also ends the waits at the gate.
     while (true) {
         bool allDone = false;
         {
             std::lock_guard lock(mutex_);
-            allDone = next.load() >= sites_.size() && done_ == static_cast<int>(entries_.size());
+            allDone = done_ == static_cast<int>(entries_.size());
         }
         if (allDone || stop_.load())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     gate.WakeAll();
+    schedule.WakeAll();
     for (std::thread& thread : threads)
         thread.join();
 }
@@ -193,7 +202,8 @@ std::vector<ContactRow> ContactShops::Rows() const
         ContactRow row = *results_[shop];
         row.name = entries_[shop].name;
         row.pageUrl = entries_[shop].pageUrl;
-        row.homePage = entries_[shop].homePage;
+        // A user name or password in the cell is not repeated in the output.
+        row.homePage = HomePageWithoutUserInfo(entries_[shop].homePage);
         rows.push_back(std::move(row));
     }
     return rows;

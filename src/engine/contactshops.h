@@ -6,6 +6,7 @@
 #include "contactinput.h"
 #include "contactjournal.h"
 #include "contactpass.h"
+#include "contactschedule.h"
 #include "contactvisit.h"
 #include "placehistory.h"
 
@@ -33,6 +34,7 @@ public:
 
     // Sites were tried, not one request got an answer, and some had not gone unanswered
     // before: the network is probably down. A site that goes unanswered twice is 応答なし.
+    // Sites the address rule refused (対象外のアドレス) were not tried.
     bool NothingAnswered() const { return freshTried_ > 0 && !answered_; }
     // The 応答なし held back while nothing answered go into the journal: a pass continued
     // after them tries them once more.
@@ -53,7 +55,7 @@ private:
     std::optional<ContactRow> FromHistory(const ContactEntry& entry);
     // Records a shop's result (mutex held by the caller).
     void Finish(std::size_t shop, ContactRow result, bool reused);
-    void Work(SiteVisitor& visitor, std::atomic<std::size_t>& next);
+    void Work(SiteVisitor& visitor, SiteSchedule& schedule);
 
     const std::vector<ContactEntry>& entries_;
     const ContactPassJob& job_;

@@ -1,20 +1,18 @@
-// One shop's site visited politely: robots.txt of its origin (read once for every site on
-// it), the home page, and at most one contact page, each request through the pass's gate;
+// One shop's site visited politely: the home page and at most one contact page, every
+// request (and every redirect) obeying its origin's robots.txt and waiting for its host;
 // what the pages say about contacting the shop.
 #pragma once
 
+#include "contacthomepage.h"
 #include "contactoutput.h"
 #include "contacts/origingate.h"
-#include "contacts/robotsrules.h"
+#include "contacts/pagecontent.h"
+#include "contacts/politefetcher.h"
 #include "contacts/sitefetcher.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <map>
-#include <mutex>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace lumio {
 
@@ -26,14 +24,6 @@ struct SiteVisit {
     bool visited = false;   // the home page was asked for
 };
 
-// The address of a shop's site as its ホームページ cell holds it: the harvest writes the
-// service's text, whose slashes are escaped ("https:\/\/shop.jp\/"); blanks around are dropped.
-std::string SiteUrlOfHomePage(std::string_view homePage);
-
-// The state of a shop without a site to visit, or none: no ホームページ, not http(s), or
-// a portal or SNS page (whose profile goes to SNS). Asks nothing of the network.
-std::optional<ContactRow> SiteNotVisited(const std::string& homePage, bool allowPrivateSites);
-
 class SiteVisitor {
 public:
     SiteVisitor(contacts::FetchSettings settings, contacts::OriginGate& gate, const std::atomic<bool>& cancel);
@@ -42,25 +32,11 @@ public:
     SiteVisit Visit(const std::string& homePage);
 
 private:
-    // robots.txt of one origin, as the visits of its sites obey it.
-    struct OriginRules {
-        enum class Kind { Pending, Rules, TooSlow, NoAnswer, NotAllowed, Cancelled } kind = Kind::Pending;
-        contacts::RobotsRules rules;
-        std::chrono::milliseconds delay{1000};
-        bool answered = false;
-    };
-    // The origin's rules, read once: the first visit asks, the others wait for its answer.
-    OriginRules RulesOf(const std::string& origin);
-    OriginRules ReadRules(const std::string& origin);
-    // One request through the gate; Cancelled when the pass stopped while waiting.
-    contacts::FetchResult Get(const std::string& url, const std::string& origin, std::chrono::milliseconds delay);
+    // Reads the contact page, if a candidate of the home page may be fetched; false when
+    // the pass was stopped meanwhile.
+    bool ReadContactPage(const contacts::PageContent& home, std::vector<contacts::PageContent>& pages);
 
-    const contacts::FetchSettings settings_;
-    contacts::OriginGate& gate_;
-    const std::atomic<bool>& cancel_;
-    std::mutex mutex_;
-    std::condition_variable ruled_;
-    std::map<std::string, OriginRules> origins_;
+    contacts::PoliteFetcher fetcher_;
 };
 
 } // namespace lumio

@@ -168,6 +168,10 @@ private Q_SLOTS:
         pass.run.ClickStart();
         QTRY_VERIFY_WITH_TIMEOUT(pass.site.Paths().contains(QStringLiteral("/")), kEventTimeoutMs);
         const std::size_t messagesBefore = shell.messages.size();
+        // A pass under way has made no output file, not even an empty one: killed now, it
+        // would leave only its journal.
+        QVERIFY(!std::filesystem::exists(pass.ContactCsv()));
+        QVERIFY(Exists(pass.Journal()));
 
         // No keeps the window and the pass.
         shell.answers = {MsgAnswer::No};

@@ -252,4 +252,38 @@ TEST(OriginGateSteady, EntersAndCancelsOnTheSteadyClock)
     EXPECT_EQ(gate.FreeSlots(), 1u);
 }
 
+// A request under several keys (its host name and the addresses it reaches) waits for every
+// one of them, and its end starts the pause of each: two names of one address share it.
+TEST_F(OriginGateTest, TwoRequestsSharingAnAddressKeyShareItsPause)
+{
+    const std::vector<std::string> first{"name a.example.jp", "address 192.0.2.1"};
+    const std::vector<std::string> second{"name b.example.jp", "address 192.0.2.1"};
+    auto held = gate.Enter(first, 1000ms, nullptr);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(gate.ReadyAt("address 192.0.2.1"), TimePoint::max());
+    EXPECT_EQ(gate.ReadyAt("name b.example.jp"), TimePoint::min());
+    clock.Advance(200ms);
+    held.reset();
+    EXPECT_EQ(gate.ReadyAt("name a.example.jp"), start + 1200ms);
+    EXPECT_EQ(gate.ReadyAt("address 192.0.2.1"), start + 1200ms);
+
+    std::optional<OriginGate::Pass> pass;
+    std::thread other([&] {
+        pass = gate.Enter(second, 1000ms, nullptr);
+        clock.NoteEntry(pass.has_value());
+    });
+    const std::thread::id otherId = other.get_id();
+    const Seen waiting = clock.AwaitSettled(otherId);
+    EXPECT_FALSE(waiting.entered);
+    EXPECT_EQ(waiting.waitingUntil, start + 1200ms);
+    clock.Advance(1000ms);
+    gate.WakeAll();
+    other.join();
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(clock.Look(otherId).enteredAt, start + 1200ms);
+    pass.reset();
+    EXPECT_EQ(gate.ReadyAt("name b.example.jp"), start + 2200ms);
+    EXPECT_EQ(gate.ReadyAt("address 192.0.2.1"), start + 2200ms);
+}
+
 } // namespace

@@ -120,8 +120,9 @@ TEST_P(ContactInputRefuses, WithMessage)
 INSTANTIATE_TEST_SUITE_P(
     Files, ContactInputRefuses,
     testing::Values(
-        RefusedCase{"Utf8Bom", "\xEF\xBB\xBF", kHead + "\r\nA,h,u\r\n",
-                    "UTF-8 で保存されたファイルです。シフトJIS（コードページ932）の CSV を選んでください"},
+        RefusedCase{"Utf8BomButNotUtf8", "\xEF\xBB\xBF\x82\xA0", kHead + "\r\nA,h,u\r\n",
+                    "UTF-8 の印で始まるのに UTF-8 として読めないファイルです。"
+                    "このプログラムが書いた CSV か、シフトJIS（コードページ932）で保存した CSV を選んでください"},
         RefusedCase{"Empty", "", "", "ファイルが空です"}, RefusedCase{"OnlyLineEnds", "", "\r\n\n", "ファイルが空です"},
         RefusedCase{"MissingColumn", "", "店舗名,ページURL\nA,u\n", "列「ホームページ」がありません"},
         RefusedCase{"ColumnTwice", "", kHead + ",店舗名\nA,h,u,B\n", "列「店舗名」が2つ以上あります"},
@@ -193,6 +194,63 @@ TEST(ContactInput, RefusesWhatIsNoFile)
         } catch (const ContactInputError& error) {
             EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
         }
+    }
+}
+
+// A file saved in UTF-8, with or without a byte order mark, is read as UTF-8: the same shops as the
+// code page 932 file of the same text, and text code page 932 has no form for kept as it is.
+TEST(ContactInput, ReadsUtf8WithAndWithoutByteOrderMark)
+{
+    const std::string text = "\"店舗名\",\"ホームページ\",\"ページURL\"\r\n"
+                             "\"麺屋 一\",\"https://menya.example/\",\"https://w/place?gid=G1\"\r\n"
+                             "ｶﾌｪ 二,http://cafe.example/,https://w/place?gid=G2\r\n";
+    const ContactInput fromUtf8 = ParseContactInput(text);
+    const ContactInput fromSjis = ParseContactInput(Sjis(text));
+    ASSERT_EQ(fromUtf8.entries.size(), 2u);
+    ASSERT_EQ(fromSjis.entries.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromUtf8.entries[i].name, fromSjis.entries[i].name) << i;
+        EXPECT_EQ(fromUtf8.entries[i].homePage, fromSjis.entries[i].homePage) << i;
+        EXPECT_EQ(fromUtf8.entries[i].placeId, fromSjis.entries[i].placeId) << i;
+        EXPECT_EQ(fromUtf8.entries[i].row, fromSjis.entries[i].row) << i;
+    }
+    EXPECT_EQ(fromUtf8.entries[1].name, "ｶﾌｪ 二");
+    EXPECT_EQ(fromUtf8.checksum, InputChecksum(text));
+
+    // A spreadsheet's "CSV UTF-8", with a byte order mark: the same shops.
+    const ContactInput marked = ParseContactInput("\xEF\xBB\xBF" + text);
+    ASSERT_EQ(marked.entries.size(), 2u);
+    EXPECT_EQ(marked.entries[0].name, fromSjis.entries[0].name);
+    EXPECT_EQ(marked.entries[1].row, fromSjis.entries[1].row);
+    EXPECT_EQ(marked.checksum, InputChecksum("\xEF\xBB\xBF" + text));
+
+    const ContactInput beyond = ParseContactInput("店舗名,ホームページ,ページURL\n🍜 𠮷野家,h,u\n");
+    ASSERT_EQ(beyond.entries.size(), 1u);
+    EXPECT_EQ(beyond.entries[0].name, "🍜 𠮷野家");
+}
+
+// A file in neither encoding is refused as such, not for a column it may well have; a
+// code page 932 file without the column is still told which one.
+TEST(ContactInput, OtherEncodingsAreNamedNotTheirColumns)
+{
+    const std::string notSjis = "シフトJIS（コードページ932）の CSV ではありません（UTF-8 でもありません）。"
+                                "このプログラムが書いた CSV か、シフトJIS で保存した CSV を選んでください";
+    // UTF-8 with one Latin-1 byte in it (an edited file); UTF-16 (little-endian, with its mark).
+    const std::string mixed = "店舗名,ホームページ,ページURL\nCaf\xE9,h,u\n";
+    const std::string utf16 = std::string("\xFF\xFE\x97\x5E\x16\x82\x0D\x54,\0h\0\n\0", 14);
+    for (const std::string& bytes : {mixed, utf16}) {
+        try {
+            ParseContactInput(bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContactInputError& error) {
+            EXPECT_EQ(std::string(error.what()), notSjis);
+        }
+    }
+    try {
+        ParseContactInput(Sjis("店舗名,ページURL\nA,u\n"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ContactInputError& error) {
+        EXPECT_EQ(std::string(error.what()), "列「ホームページ」がありません");
     }
 }
 

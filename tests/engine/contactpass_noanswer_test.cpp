@@ -69,6 +69,10 @@ TEST(ContactPassNoAnswer, PassThatReachedNoSiteKeepsItsJournalForTheNext)
     EXPECT_TRUE(nothing.account.resumable);
     EXPECT_TRUE(std::filesystem::exists(folder.Journal()));
     EXPECT_FALSE(std::filesystem::exists(folder.Output()));
+    // The account names the file there is, the journal, not an output that was never written.
+    const std::string kept = ContactAccountText(nothing.account);
+    EXPECT_EQ(kept.find(folder.Output().string() + "\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("（途中経過の記録 " + folder.Journal().string() + "）\n"), std::string::npos) << kept;
 
     // The network is back: the sites are visited, not taken as 応答なし from the journal.
     for (std::size_t k = 0; k < sites.size(); ++k) {
@@ -84,6 +88,7 @@ TEST(ContactPassNoAnswer, PassThatReachedNoSiteKeepsItsJournalForTheNext)
     for (const auto& site : sites)
         EXPECT_EQ(site->RequestCount(), test::ShopSitePaths().size());
     EXPECT_FALSE(std::filesystem::exists(folder.Journal()));
+    EXPECT_TRUE(ContactAccountText(outcome.account).starts_with("連絡先の出力: " + folder.Output().string() + "\n"));
 }
 
 TEST(ContactPassNoAnswer, SitesThatStayDeadAreNoAnswerTheSecondTime)

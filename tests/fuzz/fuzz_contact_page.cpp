@@ -1,10 +1,13 @@
 // The page readers of the contact pass on any bytes as a page body, with and without a
 // Content-Type: the visible text is valid UTF-8 with blanks collapsed, every contact-page
 // candidate is an http(s) address on the page's own site other than the page, and a
-// Google Forms link is on Google Forms.
+// Google Forms link is on Google Forms. The refusal reader takes any text, and folding its
+// width twice changes nothing after the first time, so what it reads is the folded text.
+#include "common/widthfold.h"
 #include "engine/contacts/contactlinks.h"
 #include "engine/contacts/htmlpage.h"
 #include "engine/contacts/inquiryform.h"
+#include "engine/contacts/salesrefusal.h"
 #include "engine/contacts/utf8text.h"
 #include "engine/contacts/weburl.h"
 #include "fuzzcheck.h"
@@ -56,6 +59,11 @@ void CheckPage(std::string_view body, std::string_view contentType)
                    || parts->host == "forms.gle");
     }
 
+    const std::string folded = lumio::FoldWidth(page.visibleText);
+    FUZZ_CHECK(IsValidUtf8(folded));
+    FUZZ_CHECK(lumio::FoldWidth(folded) == folded);
+    FUZZ_CHECK(HasSalesRefusal(page.visibleText) == HasSalesRefusal(folded));
+
     bool anyInquiry = false;
     for (const PageForm& form : page.forms) {
         FUZZ_CHECK(form.fields.size() <= 500);
@@ -74,5 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     CheckPage(body, "");
     CheckPage(body, kContentTypes[size % kContentTypes.size()]);
+    // The raw bytes too: the reader never assumes valid UTF-8, and folding keeps what it cannot read.
+    const std::string folded = lumio::FoldWidth(body);
+    FUZZ_CHECK(lumio::FoldWidth(folded) == folded);
+    FUZZ_CHECK(HasSalesRefusal(body) == HasSalesRefusal(folded));
     return 0;
 }

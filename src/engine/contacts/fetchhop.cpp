@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace lumio::contacts {
 namespace {
@@ -99,6 +100,9 @@ void Configure(CURL* easy, const std::string& url, HopState& hop, std::chrono::m
     curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The test CA replaces the system's only for the local test sites.
+    if (hop.settings->allowPrivateSites && !hop.settings->caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, hop.settings->caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // every coding libcurl can decode
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, leftMs);
@@ -166,7 +170,6 @@ const char* FailureWords(CURLcode result)
     case CURLE_OPERATION_TIMEDOUT:
         return "時間切れ";
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
         return "TLS の接続または証明書の確認に失敗";
@@ -181,18 +184,31 @@ const char* FailureWords(CURLcode result)
     }
 }
 
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::string ErrorText(const HopState& hop, CURLcode result)
+{
+    return std::string("（") + (hop.error[0] != '\0' ? hop.error : curl_easy_strerror(result)) + "）";
+}
+
 } // namespace
 
-HopAnswer FetchHop(CURLM* multi, CURL* easy, const std::string& url, const FetchSettings& settings,
-                   std::chrono::milliseconds timeLeft, const std::atomic<bool>* cancel)
+HopAnswer FetchHop(CURLM* multi, CURL* easy, const std::string& url, const std::string& pinned,
+                   const FetchSettings& settings, std::chrono::milliseconds timeLeft, const std::atomic<bool>* cancel)
 {
     HopState hop;
     hop.settings = &settings;
     hop.cancel = cancel;
     Configure(easy, url, hop, timeLeft);
+    std::unique_ptr<curl_slist, SlistDeleter> resolve(pinned.empty() ? nullptr
+                                                                     : curl_slist_append(nullptr, pinned.c_str()));
+    curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve.get());
     const CURLcode result = Run(multi, easy, cancel);
     // Nothing of this hop's state may be reached by the handle once it returns.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_RESOLVE, nullptr);
     HopAnswer& answer = hop.answer;
     if (CancelAsked(cancel)) {
         answer.end = HopAnswer::End::Cancelled;
@@ -200,13 +216,16 @@ HopAnswer FetchHop(CURLM* multi, CURL* easy, const std::string& url, const Fetch
     } else if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && answer.bodyCut)) {
         answer.end = HopAnswer::End::Answered;
         ReadHeaders(easy, answer);
+    } else if (result == CURLE_PEER_FAILED_VERIFICATION) {
+        answer.end = HopAnswer::End::CertificateFailed;
+        answer.error = "サーバーの証明書を確かめられない" + ErrorText(hop, result);
     } else if (hop.peerRefused && result == CURLE_COULDNT_CONNECT) {
         answer.end = HopAnswer::End::PeerRefused;
         answer.error = "接続先 " + hop.refusedPeer + " は公開のウェブサイトの宛先ではない";
     } else {
         answer.end = HopAnswer::End::Failed;
         answer.error = FailureWords(result);
-        answer.error += std::string("（") + (hop.error[0] != '\0' ? hop.error : curl_easy_strerror(result)) + "）";
+        answer.error += ErrorText(hop, result);
     }
     if (answer.end != HopAnswer::End::Answered)
         answer.body.clear();

@@ -17,7 +17,8 @@ struct HopAnswer {
         Answered,    // the whole answer, or its body cut at the limit
         PeerRefused, // no allowed address could be connected: the peer rule refused one
         Cancelled,
-        Failed, // no answer: see `error`
+        CertificateFailed, // the server's certificate failed the check
+        Failed,            // no answer: see `error`
     };
     End end = End::Failed;
     long status = 0;
@@ -29,7 +30,8 @@ struct HopAnswer {
 };
 
 // Requests `url` (already checked) on `easy`, using `multi` to wait, within `timeLeft`.
-HopAnswer FetchHop(CURLM* multi, CURL* easy, const std::string& url, const FetchSettings& settings,
-                   std::chrono::milliseconds timeLeft, const std::atomic<bool>* cancel);
+// `pinned` ("host:port:address,…", may be empty) holds the connection to those addresses.
+HopAnswer FetchHop(CURLM* multi, CURL* easy, const std::string& url, const std::string& pinned,
+                   const FetchSettings& settings, std::chrono::milliseconds timeLeft, const std::atomic<bool>* cancel);
 
 } // namespace lumio::contacts

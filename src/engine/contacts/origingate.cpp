@@ -43,27 +43,55 @@ OriginGate::OriginGate(std::size_t slots, std::chrono::milliseconds floor, GateC
 std::optional<OriginGate::Pass> OriginGate::Enter(const std::string& origin, std::chrono::milliseconds delay,
                                                   const std::atomic<bool>* cancel)
 {
+    return Enter(std::vector<std::string>{origin}, delay, cancel);
+}
+
+bool OriginGate::KeysFree(const std::vector<OriginState*>& states, std::chrono::milliseconds spacing, TimePoint& wakeAt)
+{
+    wakeAt = TimePoint::max();
+    for (const OriginState* state : states) {
+        if (state->busy)
+            return false;
+    }
+    // The pause comes before the slot, so a request that must wait holds none.
+    TimePoint ready = TimePoint::min();
+    for (const OriginState* state : states) {
+        if (state->ended)
+            ready = std::max(ready, state->lastEnd + spacing);
+    }
+    if (ready != TimePoint::min() && clock_.Now() < ready) {
+        wakeAt = ready;
+        return false;
+    }
+    return true;
+}
+
+std::optional<OriginGate::Pass> OriginGate::Enter(std::vector<std::string> keys, std::chrono::milliseconds delay,
+                                                  const std::atomic<bool>* cancel)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const auto spacing = std::max(floor_, std::min(delay, kMaxDelay));
     std::unique_lock lock(mutex_);
-    // A node of the map stays put while others come and go; `waiting` keeps this one.
-    OriginState& state = origins_[origin];
-    ++state.waiting;
+    // Nodes of the map stay put while others come and go; `waiting` keeps these.
+    std::vector<OriginState*> states;
+    for (const std::string& key : keys) {
+        states.push_back(&origins_[key]);
+        ++states.back()->waiting;
+    }
+    const auto stopWaiting = [&] {
+        for (OriginState* state : states)
+            --state->waiting;
+    };
     for (;;) {
         if (cancel != nullptr && cancel->load()) {
-            --state.waiting;
+            stopWaiting();
             return std::nullopt;
         }
-        if (state.busy) {
-            clock_.WaitUntil(wake_, lock, TimePoint::max());
+        TimePoint wakeAt;
+        if (!KeysFree(states, spacing, wakeAt)) {
+            clock_.WaitUntil(wake_, lock, wakeAt);
             continue;
-        }
-        // The origin's pause comes before the slot, so a site that must wait holds none.
-        if (state.ended) {
-            const TimePoint ready = state.lastEnd + spacing;
-            if (clock_.Now() < ready) {
-                clock_.WaitUntil(wake_, lock, ready);
-                continue;
-            }
         }
         if (freeSlots_ == 0) {
             clock_.WaitUntil(wake_, lock, TimePoint::max());
@@ -71,24 +99,40 @@ std::optional<OriginGate::Pass> OriginGate::Enter(const std::string& origin, std
         }
         break;
     }
-    --state.waiting;
-    state.busy = true;
+    stopWaiting();
+    for (OriginState* state : states)
+        state->busy = true;
     --freeSlots_;
     if (++entriesSinceTidy_ >= kTidyEvery) {
         entriesSinceTidy_ = 0;
         ForgetIdleOrigins(clock_.Now());
     }
-    return Pass(*this, origin);
+    return Pass(*this, std::move(keys), spacing);
 }
 
-void OriginGate::Leave(const std::string& origin)
+OriginGate::TimePoint OriginGate::ReadyAt(const std::string& key) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = origins_.find(key);
+    if (found == origins_.end() || (!found->second.busy && !found->second.ended))
+        return TimePoint::min();
+    if (found->second.busy)
+        return TimePoint::max();
+    return found->second.lastEnd + found->second.spacing;
+}
+
+void OriginGate::Leave(const std::vector<std::string>& keys, std::chrono::milliseconds spacing)
 {
     {
         std::lock_guard lock(mutex_);
-        OriginState& state = origins_[origin];
-        state.busy = false;
-        state.ended = true;
-        state.lastEnd = clock_.Now();
+        const TimePoint now = clock_.Now();
+        for (const std::string& key : keys) {
+            OriginState& state = origins_[key];
+            state.busy = false;
+            state.ended = true;
+            state.lastEnd = now;
+            state.spacing = spacing;
+        }
         ++freeSlots_;
     }
     // Every waiter looks again: one waits for this origin, others for a slot.
@@ -119,12 +163,13 @@ void OriginGate::ForgetIdleOrigins(TimePoint now)
     });
 }
 
-OriginGate::Pass::Pass(OriginGate& gate, std::string origin) : gate_(&gate), origin_(std::move(origin))
+OriginGate::Pass::Pass(OriginGate& gate, std::vector<std::string> keys, std::chrono::milliseconds spacing)
+    : gate_(&gate), keys_(std::move(keys)), spacing_(spacing)
 {
 }
 
 OriginGate::Pass::Pass(Pass&& other) noexcept
-    : gate_(std::exchange(other.gate_, nullptr)), origin_(std::move(other.origin_))
+    : gate_(std::exchange(other.gate_, nullptr)), keys_(std::move(other.keys_)), spacing_(other.spacing_)
 {
 }
 
@@ -133,7 +178,8 @@ OriginGate::Pass& OriginGate::Pass::operator=(Pass&& other) noexcept
     if (this != &other) {
         Release();
         gate_ = std::exchange(other.gate_, nullptr);
-        origin_ = std::move(other.origin_);
+        keys_ = std::move(other.keys_);
+        spacing_ = other.spacing_;
     }
     return *this;
 }
@@ -146,7 +192,7 @@ OriginGate::Pass::~Pass()
 void OriginGate::Pass::Release()
 {
     if (gate_ != nullptr)
-        std::exchange(gate_, nullptr)->Leave(origin_);
+        std::exchange(gate_, nullptr)->Leave(keys_, spacing_);
 }
 
 } // namespace lumio::contacts

@@ -1,5 +1,6 @@
 // The pacing of the contact pass's requests: a fixed number at a time in all, one at a time
-// per origin (scheme, host and port), and a pause between two requests to one origin.
+// per host, and a pause between two requests to one host. A request names every key of its
+// host (its name, the addresses it reaches): it waits until all of them are free.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace lumio::contacts {
 
@@ -41,22 +43,24 @@ public:
     OriginGate(const OriginGate&) = delete;
     OriginGate& operator=(const OriginGate&) = delete;
 
-    // Held during one request (with its redirects). Its end records the end time for its
-    // origin and frees the slot. The gate must outlive its passes.
+    // Held during one request. Its end records the end time for each of its keys and frees
+    // the slot. The gate must outlive its passes.
     class Pass {
     public:
         Pass(Pass&& other) noexcept;
         Pass& operator=(Pass&& other) noexcept;
         ~Pass();
-        const std::string& Origin() const { return origin_; }
+        // The first key the pass was entered with.
+        const std::string& Origin() const { return keys_.front(); }
 
     private:
         friend class OriginGate;
-        Pass(OriginGate& gate, std::string origin);
+        Pass(OriginGate& gate, std::vector<std::string> keys, std::chrono::milliseconds spacing);
         void Release();
 
         OriginGate* gate_ = nullptr;
-        std::string origin_;
+        std::vector<std::string> keys_;
+        std::chrono::milliseconds spacing_{0};
     };
 
     // Blocks until no request to `origin` is running, `delay` (raised to the floor, capped at
@@ -65,6 +69,13 @@ public:
     // std::nullopt when `cancel` (may be null) became true while waiting.
     std::optional<Pass> Enter(const std::string& origin, std::chrono::milliseconds delay,
                               const std::atomic<bool>* cancel);
+    // The same for a request under several keys (not empty): every one of them must be free
+    // and past its pause, and all of them are held and paused together.
+    std::optional<Pass> Enter(std::vector<std::string> keys, std::chrono::milliseconds delay,
+                              const std::atomic<bool>* cancel);
+    // When a request under `key` could enter as far as the key goes (a slot aside):
+    // TimePoint::min() when it is free now, TimePoint::max() while a request holds it.
+    TimePoint ReadyAt(const std::string& key) const;
     // Wakes every waiting Enter so it sees a cancel flag set just before.
     void WakeAll();
     std::size_t FreeSlots() const;
@@ -74,10 +85,13 @@ private:
         bool busy = false;  // a pass for it is held
         bool ended = false; // a request to it has ended (lastEnd is set)
         TimePoint lastEnd;
-        std::size_t waiting = 0; // Enter calls waiting for it (keep it from being forgotten)
+        std::chrono::milliseconds spacing{0}; // the pause the last request asked for
+        std::size_t waiting = 0;              // Enter calls waiting for it (keep it from being forgotten)
     };
 
-    void Leave(const std::string& origin);
+    void Leave(const std::vector<std::string>& keys, std::chrono::milliseconds spacing);
+    // Whether every key is free and past the pause (mutex held).
+    bool KeysFree(const std::vector<OriginState*>& states, std::chrono::milliseconds spacing, TimePoint& wakeAt);
     // Drops origins idle for longer than any delay, so a long pass does not grow the table.
     void ForgetIdleOrigins(TimePoint now);
 

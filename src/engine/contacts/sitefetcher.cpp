@@ -1,6 +1,7 @@
 #include "sitefetcher.h"
 
 #include "fetchhop.h"
+#include "hopadmission.h"
 #include "siteurl.h"
 
 #include <curl/curl.h>
@@ -41,11 +42,31 @@ bool IsRedirect(const HopAnswer& answer)
     return answer.status >= 300 && answer.status < 400 && answer.status != 304 && !answer.location.empty();
 }
 
+// The admission's refusal as the fetch's end.
+Outcome OutcomeOf(HopTicket::Verdict verdict)
+{
+    switch (verdict) {
+    case HopTicket::Verdict::RobotsDenied:
+        return Outcome::RobotsDenied;
+    case HopTicket::Verdict::NotAllowed:
+        return Outcome::NotAllowed;
+    case HopTicket::Verdict::CertificateError:
+        return Outcome::CertificateError;
+    case HopTicket::Verdict::Cancelled:
+        return Outcome::Cancelled;
+    case HopTicket::Verdict::NoAnswer:
+    case HopTicket::Verdict::Go:
+        break;
+    }
+    return Outcome::NoAnswer;
+}
+
 } // namespace
 
-FetchResult FetchPage(const std::string& url, const FetchSettings& settings, const std::atomic<bool>* cancel)
+FetchResult FetchPage(const std::string& url, const FetchSettings& settings, const std::atomic<bool>* cancel,
+                      HopAdmission* admission)
 {
-    const Clock::time_point start = Clock::now();
+    Clock::duration onNetwork{0};
     FetchResult result;
     result.finalUrl = url;
     if (cancel != nullptr && cancel->load())
@@ -63,12 +84,24 @@ FetchResult FetchPage(const std::string& url, const FetchSettings& settings, con
 
     for (;;) {
         result.finalUrl = target.url;
-        const auto timeLeft =
-            settings.deadline - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        const auto timeLeft = settings.deadline - std::chrono::duration_cast<std::chrono::milliseconds>(onNetwork);
         if (timeLeft.count() <= 0)
             return Ended(std::move(result), Outcome::NoAnswer, "時間切れ（転送の途中）");
-        HopAnswer answer = FetchHop(multi.get(), easy.get(), target.url, settings, timeLeft, cancel);
+        HopTicket ticket;
+        if (admission != nullptr) {
+            ticket = admission->Admit(target.url);
+            if (ticket.verdict != HopTicket::Verdict::Go)
+                return Ended(std::move(result), OutcomeOf(ticket.verdict), ticket.reason);
+        }
+        const Clock::time_point sent = Clock::now();
+        ++result.requests;
+        HopAnswer answer = FetchHop(multi.get(), easy.get(), target.url, ticket.pinned, settings, timeLeft, cancel);
+        onNetwork += Clock::now() - sent;
+        // The hop has ended: its host's pause starts now, before the next hop asks.
+        ticket.pass.reset();
         switch (answer.end) {
+        case HopAnswer::End::CertificateFailed:
+            return Ended(std::move(result), Outcome::CertificateError, answer.error);
         case HopAnswer::End::Cancelled:
             return Ended(std::move(result), Outcome::Cancelled, answer.error);
         case HopAnswer::End::PeerRefused:

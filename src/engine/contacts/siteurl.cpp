@@ -50,6 +50,11 @@ UrlVerdict Judge(CURLU* url, bool allowPrivateSites)
     const std::string port = UrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!allowPrivateSites && port != "80" && port != "443")
         return Refused("ポート " + UrlForLog(port) + " はウェブの標準ポート（80, 443）ではない");
+    // A user name or password in the address is never sent (over plain HTTP it would go
+    // in clear) and never kept: the URL goes on without them.
+    curl_url_set(url, CURLUPART_USER, nullptr, 0);
+    curl_url_set(url, CURLUPART_PASSWORD, nullptr, 0);
+    curl_url_set(url, CURLUPART_OPTIONS, nullptr, 0);
     UrlVerdict verdict;
     verdict.url = UrlPart(url, CURLUPART_URL);
     if (verdict.url.empty())

@@ -16,7 +16,7 @@ struct UrlVerdict {
 inline constexpr std::size_t kMaxSiteUrlBytes = 8192;
 
 // Checks an absolute URL: scheme http or https, a host, and port 80 or 443 (explicit or by
-// the scheme) unless `allowPrivateSites`.
+// the scheme) unless `allowPrivateSites`. The URL given back has no user name or password.
 UrlVerdict CheckSiteUrl(const std::string& url, bool allowPrivateSites);
 
 // Resolves a Location header value (absolute or relative) against `base`, the URL that
