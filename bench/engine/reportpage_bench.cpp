@@ -1,5 +1,7 @@
-// What writing the report page costs at the end of a large run: 10,000 places over
-// 50 cities by 4 categories with a full history sample, and how large the page becomes.
+// What writing the report page costs at the end of a large run: 10,000 places (each with
+// its hover title, a tenth of them marked new or changed, 500 no longer listed) over 50
+// cities of three prefectures by 20 categories with a full history sample, and how large
+// the page becomes. The page of that size is checked in a browser by tests/report.
 #include "engine/reportpage.h"
 
 #include "common/codepage.h"
@@ -12,7 +14,7 @@ namespace lumio {
 namespace {
 
 constexpr int kCities = 50;
-constexpr int kCategories = 4;
+constexpr int kCategories = 20;
 constexpr int kPlaces = 10000;
 
 PlaceRow SampleRow(int number)
@@ -29,15 +31,25 @@ ReportInput LargeInput()
     ReportInput input;
     input.outputName = "関東_飲食.csv";
     input.generatedAt = "2024/06/01 12:00:00";
-    input.categories = {"カフェ", "ラーメン", "居酒屋", "パン屋"};
+    for (int category = 0; category < kCategories; ++category)
+        input.categories.push_back("カテゴリ・分類" + std::to_string(category));
     std::mt19937 random(7);
     std::uniform_real_distribution<double> offset(-0.03, 0.03);
     for (int city = 0; city < kCities; ++city)
-        input.cities.push_back({"市区町村" + std::to_string(city), 35.2 + 0.1 * (city / 7), 139.2 + 0.1 * (city % 7)});
+        input.cities.push_back({std::string(city < 20   ? "東京都"
+                                            : city < 35 ? "神奈川県"
+                                                        : "埼玉県")
+                                    + "市区町村" + std::to_string(city),
+                                35.2 + 0.1 * (city / 7), 139.2 + 0.1 * (city % 7)});
     for (int place = 0; place < kPlaces; ++place) {
         const ReportCity& city = input.cities[place % kCities];
-        input.places.push_back(
-            {*city.latitude + offset(random), *city.longitude + offset(random), place % kCategories});
+        ReportPlace shop(*city.latitude + offset(random), *city.longitude + offset(random), place % kCategories);
+        shop.name = "店舗 " + std::to_string(place) + " 本店＆カフェ";
+        shop.address = city.name + "丸の内" + std::to_string(place) + "-1-1 ビル 3F";
+        shop.mark = place % 20 == 0 ? PlaceMark::New : place % 20 == 1 ? PlaceMark::Changed : PlaceMark::None;
+        if (place % 20 == 2)
+            shop.mark = PlaceMark::NotListed;
+        input.places.push_back(shop);
     }
     RunAccount& account = input.account;
     account.complete = true;
@@ -63,7 +75,8 @@ ReportInput LargeInput()
         history.differenceFiles.push_back("/out/関東_飲食" + std::string(kind));
     for (int k = 0; k < static_cast<int>(kReportSampleRows); ++k) {
         input.addedSample.push_back(SampleRow(k));
-        input.changedSample.push_back({SampleRow(100 + k), {kColAddress, kColTel, kColHours}, "2024/05/01"});
+        input.changedSample.push_back(
+            {SampleRow(100 + k), {kColAddress, kColTel, kColHours}, "2024/05/01", SampleRow(300 + k)});
         input.notListedSample.push_back({SampleRow(200 + k), "2024/05/01"});
     }
     return input;

@@ -68,7 +68,9 @@ public:
     // One row per place (「重複を除く」).
     QCheckBox* chkOpt2 = nullptr;
     QToolButton* btnOptions = nullptr;
+    QToolButton* btnLastReport = nullptr;
     QLabel* lblOptions = nullptr;
+    QLabel* lblPairs = nullptr;
     QPushButton* btnAction = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -140,13 +142,18 @@ public:
     void btnCancelClick();
     void btnClearClick();
     void btnOptionsClick();
+    void btnLastReportClick();
+    void UpdateLastReportButton();
+    // lblPairs: the pairs ticked and their least time (no request).
+    void UpdatePairEstimate();
     // Reports an end code and gives the window back (5 and 6 end the application).
     void FinishRun(int code);
 
     // At start-up, when the last run this window started left its journal, asks whether
     // to continue it; Yes restores its selection and starts it, appending to its file.
-    // No, or a run that cannot go on (told once), forgets it.
-    void OfferToContinueLastRun();
+    // No, or a run that cannot go on (told once), forgets it; right after a cancel, No
+    // means "not now" (the next start asks again).
+    void OfferToContinueLastRun(bool afterCancel = false);
     // The selection of `job` into the controls, as LoadSettings restores a saved one.
     void RestoreSelection(const HarvestJob& job);
     // The job of a run started now, to outputPath.
@@ -206,6 +213,9 @@ private:
     // Puts the window in the run state and starts the worker on `job`, whose output is
     // outputPath. Every run the window starts is recorded as the last run.
     void StartRun(HarvestJob job, const ServiceHosts& hosts);
+    // The files `job` writes neither clash nor stand in a file of the user's (the message
+    // said when they do, and nothing touched).
+    bool MayWriteRunFiles(const HarvestJob& job);
     // The interrupted run of `journal`, continued where it ended.
     void ContinueRun(const RunJournal& journal);
     // Keeps `options` for the next runs and names them under the buttons.

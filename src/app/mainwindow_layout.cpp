@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace lumio {
 namespace {
 
@@ -106,7 +108,11 @@ void MainWindow::CreateControls()
     chkOpt2->setText(QStringLiteral("重複を除く"));
     btnOptions = Make<QToolButton>(this, "btnOptions");
     btnOptions->setText(QStringLiteral("詳細オプション…"));
+    btnLastReport = Make<QToolButton>(this, "btnLastReport");
+    btnLastReport->setText(QStringLiteral("前回のレポート"));
+    btnLastReport->setEnabled(false);
     lblOptions = Make<QLabel>(this, "lblOptions");
+    lblPairs = Make<QLabel>(this, "lblPairs");
     SetRunOptions(runOptions_);
 
     btnAction = Make<QPushButton>(this, "btnAction");
@@ -172,7 +178,8 @@ void MainWindow::PlaceControls()
     btnCancel->setGeometry(8, 393, 255, 27);
     // The row under the buttons, which the status line has to itself during a run.
     btnOptions->setGeometry(8, 420, 104, 15);
-    lblOptions->move(118, 421);
+    btnLastReport->setGeometry(114, 420, std::max(btnLastReport->sizeHint().width(), 90), 15);
+    lblOptions->move(btnLastReport->geometry().right() + 7, 421);
     chkItem->setGeometry(272, 13, 80, 14);
     spbCollapse->setGeometry(553, 15, 15, 15);
     spbExpand->setGeometry(569, 15, 15, 15);
@@ -196,38 +203,18 @@ void MainWindow::SetInputControlsEnabled(bool enabled)
                                          lstArea, TreeView, spbCollapse, spbExpand, btnOptions})
         control->setEnabled(enabled);
     // A run's status, long as it may be, has the row under the buttons to itself.
-    btnOptions->setVisible(enabled);
-    lblOptions->setVisible(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{btnOptions, btnLastReport, lblOptions, lblPairs})
+        control->setVisible(enabled);
 }
 
 void MainWindow::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
-    QWidget* order[] = {chkArea,   cmbArea,  lstArea,   cmbSort, chkItem, TreeView,
-                        btnAction, btnClear, btnCancel, chkOpt1, chkOpt2, btnOptions};
+    QWidget* order[] = {chkArea,  cmbArea,   lstArea, cmbSort, chkItem,    TreeView,     btnAction,
+                        btnClear, btnCancel, chkOpt1, chkOpt2, btnOptions, btnLastReport};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     prgBar->setFocusPolicy(Qt::NoFocus);
-}
-
-} // namespace lumio
-
-namespace lumio {
-
-void MainWindow::ConnectHandlers()
-{
-    connect(chkArea, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkAreaClick(); }); });
-    connect(cmbArea, &QComboBox::activated, this, [this] { RunHandler([this] { cmbAreaClick(); }); });
-    connect(lstArea, &QListWidget::itemChanged, this, &MainWindow::AreaItemToggled);
-    connect(chkItem, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkItemClick(); }); });
-    for (QToolButton* button : {spbExpand, spbCollapse})
-        connect(button, &QToolButton::clicked, this, [this, button] { spbExpandClick(button); });
-    connect(TreeView, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* node, int /*column*/) { TreeViewNodeToggled(node); });
-    connect(btnAction, &QPushButton::clicked, this, [this] { RunHandler([this] { btnActionClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { btnCancelClick(); }); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { RunHandler([this] { btnClearClick(); }); });
-    connect(btnOptions, &QToolButton::clicked, this, [this] { RunHandler([this] { btnOptionsClick(); }); });
 }
 
 } // namespace lumio

@@ -93,6 +93,8 @@ void MainWindow::WMAfterShow()
 {
     if (bDbExists) {
         RunHandler([this] { LoadSettings(); });
+        UpdateLastReportButton();
+        UpdatePairEstimate();
         RunHandler([this] { OfferToContinueLastRun(); });
         // A run continued just now comes first; the pass is offered again at the next start.
         if (!worker_)

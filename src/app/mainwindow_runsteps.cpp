@@ -21,6 +21,17 @@ namespace {
 // How the user continues a run that did not end complete (the account's last line).
 constexpr char kResumeHint[] = "lumiomap を起動し直すと、続きから再開するか確認します。";
 
+// The bar (and the dock, when there is one) at `ended` pairs ended.
+void ShowPairsEnded(QProgressBar& bar, RunPace& pace, bool dock, int ended)
+{
+    bar.setValue(ended);
+    // The dock hears of a change only.
+    if (dock && ended != pace.dockShown) {
+        SetTaskbarProgressValue(ended, bar.maximum());
+        pace.dockShown = ended;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> MainWindow::LoadAreaList(const AreaSelection& selection)
@@ -36,30 +47,32 @@ void MainWindow::InitProgress(int maximum)
     prgBar->setFormat(QStringLiteral("%v/%m"));
     pace_.clock.invalidate();
     pace_.resumedPairs = 0;
+    pace_.begun = 0;
+    pace_.counting = true;
+    pace_.dockShown = -1;
 }
 
 void MainWindow::ResumeProgress(int position)
 {
     pace_.resumedPairs = std::clamp(position, 0, prgBar->maximum());
-    prgBar->setValue(pace_.resumedPairs);
-    if (taskbarAvailable)
-        SetTaskbarProgressValue(pace_.resumedPairs, prgBar->maximum());
+    pace_.begun = pace_.resumedPairs;
+    ShowPairsEnded(*prgBar, pace_, taskbarAvailable, pace_.resumedPairs);
 }
 
 void MainWindow::StepProgress()
 {
-    const int position = std::min(prgBar->value() + 1, prgBar->maximum());
-    prgBar->setValue(position);
-    if (taskbarAvailable)
-        SetTaskbarProgressValue(position, prgBar->maximum());
+    // The bar counts the pairs ended: the one about to be searched is not, yet.
+    ++pace_.begun;
+    const int ended = std::clamp(pace_.begun - 1, 0, prgBar->maximum());
+    ShowPairsEnded(*prgBar, pace_, taskbarAvailable, ended);
 
     // The estimate counts from the start of the first pair, so that the start-up of the
     // run (file, area query) does not weigh on it.
     if (!pace_.clock.isValid())
         pace_.clock.start();
     // The pace is that of this run: pairs an interrupted run had ended took no time here.
-    const QString estimate = QString::fromStdString(RemainingTimeText(
-        pace_.clock.elapsed(), position - 1 - pace_.resumedPairs, prgBar->maximum() - pace_.resumedPairs));
+    const QString estimate = QString::fromStdString(
+        RemainingTimeText(pace_.clock.elapsed(), ended - pace_.resumedPairs, prgBar->maximum() - pace_.resumedPairs));
     prgBar->setFormat(estimate.isEmpty() ? QStringLiteral("%v/%m") : QStringLiteral("%v/%m  ") + estimate);
     prgBar->setTextVisible(true);
     prgBar->setToolTip(estimate);
@@ -111,6 +124,15 @@ void MainWindow::NotifyDone(const RunOutcome& outcome)
         account.resumable = false;
     runEnd_.account = QString::fromStdString(AccountText(account, kResumeHint)).trimmed();
     runEnd_.resumable = account.resumable;
+    runEnd_.reportPage = QString::fromStdString(account.reportPage);
+    // The bar ends at the pairs the run ended, as its account counts them (a pair cut short
+    // by a stop is not one of them).
+    if (pace_.counting) {
+        ShowPairsEnded(*prgBar, pace_, taskbarAvailable, std::clamp(account.pairsDone, 0, prgBar->maximum()));
+        prgBar->setFormat(QStringLiteral("%v/%m"));
+        prgBar->setTextVisible(true);
+        prgBar->setToolTip(QString());
+    }
     workerEnded_ = true;
     const QScopedValueRollback inside(inNotifyDone_, true);
     RunHandler([this] { btnCancelClick(); });

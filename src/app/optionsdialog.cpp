@@ -1,11 +1,47 @@
 #include "app/optionsdialog.h"
 
+#include "engine/enginedeps.h"
+#include "engine/leasttime.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace lumio {
+namespace {
+
+// Seconds as the dialog says them: "0.4" for 362.5 ms. The one figure of every text.
+QString Seconds(double ms)
+{
+    return QString::fromStdString(SecondsText(ms));
+}
+
+} // namespace
+
+QString OptionCost(OptionCostOf option)
+{
+    switch (option) {
+    case OptionCostOf::NewOnly:
+        return QStringLiteral("履歴にある店舗は 1 店舗ごとに約 %1 秒の短縮").arg(Seconds(NewPlaceWaitMs()));
+    case OptionCostOf::History:
+        return QStringLiteral("待ち時間は増えません");
+    case OptionCostOf::Deep:
+        return QStringLiteral("1 組み合わせごとに最大 3 回、1 回約 %1 秒").arg(Seconds(SearchWaitMs()));
+    case OptionCostOf::Towns:
+        return QStringLiteral("1 町域ごとに約 %1 秒").arg(Seconds(SearchWaitMs()));
+    case OptionCostOf::PostalLocal:
+        return QStringLiteral("1 店舗ごとに約 %1 秒の短縮").arg(Seconds(kWaitAfterPostalMs));
+    case OptionCostOf::Contacts:
+        break;
+    }
+    return QStringLiteral("1 サイトごとに 1 秒以上の間隔、最大 3 ページ");
+}
+
+QString OptionLabel(const char* name, OptionCostOf option)
+{
+    return QString::fromUtf8(name) + QStringLiteral("（") + OptionCost(option) + QStringLiteral("）");
+}
 
 OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDialog(parent)
 {
@@ -15,29 +51,29 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
     setAttribute(Qt::WA_WindowPropagation);
     setModal(true);
 
-    chkNewOnly = new QCheckBox(QStringLiteral("新規のみ"), this);
+    chkNewOnly = new QCheckBox(OptionLabel("新規のみ", OptionCostOf::NewOnly), this);
     chkNewOnly->setObjectName(QStringLiteral("chkNewOnly"));
     chkNewOnly->setToolTip(QStringLiteral("履歴にある店舗は店舗ページを取得せず、履歴にない店舗だけを書き出します"
                                           "（変更の比較はしません）。"));
     chkNewOnly->setChecked(options.newOnly);
 
-    chkHistory = new QCheckBox(QStringLiteral("履歴を記録する"), this);
+    chkHistory = new QCheckBox(OptionLabel("履歴を記録する", OptionCostOf::History), this);
     chkHistory->setObjectName(QStringLiteral("chkHistory"));
     chkHistory->setToolTip(QStringLiteral("取得した店舗を履歴ファイルに記録し、前回の同じ条件の取得と比べた"
                                           "新規・変更・未掲載の CSV を出力ファイルの横に書きます。"));
     chkHistory->setChecked(options.recordHistory);
 
-    chkDeep = new QCheckBox(QStringLiteral("上限に達した組は並び順を変えて追加検索"), this);
+    chkDeep = new QCheckBox(OptionLabel("上限に達した組み合わせを並び順を変えて追加検索", OptionCostOf::Deep), this);
     chkDeep->setObjectName(QStringLiteral("chkDeep"));
     chkDeep->setToolTip(QStringLiteral("検索結果が上限（40 件）に達した組み合わせを、ほかの並び順でもう一度ずつ検索し、"
                                        "最初の検索になかった店舗を追加します（組み合わせごとに最大 3 回の追加検索）。"
                                        "上限に達しない組み合わせは変わりません。"));
     chkDeep->setChecked(options.deepSearch);
 
-    chkTowns = new QCheckBox(QStringLiteral("上限を超えた組を町域ごとに検索"), this);
+    chkTowns = new QCheckBox(OptionLabel("上限に達した組み合わせを町域ごとに検索", OptionCostOf::Towns), this);
     chkTowns->setObjectName(QStringLiteral("chkTowns"));
     chkTowns->setChecked(options.townSearch);
-    chkPostalLocal = new QCheckBox(QStringLiteral("郵便番号を内蔵データで引く"), this);
+    chkPostalLocal = new QCheckBox(OptionLabel("郵便番号を内蔵データで引く", OptionCostOf::PostalLocal), this);
     chkPostalLocal->setObjectName(QStringLiteral("chkPostalLocal"));
     chkPostalLocal->setChecked(options.postalLocal);
     townDataProblem_ = options.townDataProblem;
@@ -45,10 +81,12 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
         chkTowns->setToolTip(
             QStringLiteral("なお上限（40 件）に達した組み合わせを、市区町村の町域（大字・町丁目）ごとにもう一度"
                            "検索し、上限に達した町域は丁目ごとに検索します（新宿区なら最大 174 回の検索）。"
-                           "町域の検索は 1 回ごとに約 0.4 秒の待ち時間がかかります。"));
+                           "町域の検索は 1 回ごとに約 %1 秒の待ち時間がかかります。")
+                .arg(Seconds(SearchWaitMs())));
         chkPostalLocal->setToolTip(
             QStringLiteral("郵便番号を内蔵の町域データで引き、ひとつに決まるときは問い合わせません"
-                           "（1 店舗あたり 0.3 秒の短縮）。町域の郵便番号で、ビルの個別番号ではありません。"));
+                           "（1 店舗あたり %1 秒の短縮）。町域の郵便番号で、ビルの個別番号ではありません。")
+                .arg(Seconds(kWaitAfterPostalMs)));
     } else {
         // Without the data neither can run: say why instead of a tick box that does nothing.
         for (QCheckBox* box : {chkTowns, chkPostalLocal}) {
@@ -57,7 +95,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
         }
     }
 
-    chkContacts = new QCheckBox(QStringLiteral("店舗サイトから連絡先を取得"), this);
+    chkContacts = new QCheckBox(OptionLabel("店舗サイトから連絡先を取得", OptionCostOf::Contacts), this);
     chkContacts->setObjectName(QStringLiteral("chkContacts"));
     chkContacts->setToolTip(
         QStringLiteral("取得が最後まで終わったあと、ホームページのある店舗の自社サイトを訪ね、問い合わせフォーム・"

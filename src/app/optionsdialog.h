@@ -31,6 +31,12 @@ private:
     QString townDataProblem_;
 };
 
+// What an option costs or saves in time, said in its tick box's own text.
+enum class OptionCostOf { NewOnly, History, Deep, Towns, PostalLocal, Contacts };
+QString OptionCost(OptionCostOf option);
+// `name` (UTF-8) followed by its cost in brackets: the text of the option's tick box.
+QString OptionLabel(const char* name, OptionCostOf option);
+
 // The one line under the window's buttons that names `options`.
 QString RunOptionsCaption(const RunOptions& options);
 

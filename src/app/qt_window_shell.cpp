@@ -1,47 +1,15 @@
 #include "app/qt_window_shell.h"
 
+#include "app/detailsbox.h"
 #include "app/optionsdialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QScreen>
-#include <QStyle>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QUrl>
 
-#include <algorithm>
-
 namespace lumio {
-namespace {
-
-// Full-width characters the longest line of a run's account takes, and the most lines
-// shown without scrolling.
-constexpr int kDetailColumns = 72;
-constexpr int kDetailLines = 16;
-
-// The box sizes its details pane for the short message above it, so the account's lines
-// would break inside words: the pane is made wide and tall enough for them (within the
-// screen), and a line longer still scrolls sideways instead of breaking.
-void WidenDetails(QMessageBox& box)
-{
-    auto* details = box.findChild<QTextEdit*>();
-    if (!details)
-        return;
-    details->setLineWrapMode(QTextEdit::NoWrap);
-    const QFontMetrics metrics = details->fontMetrics();
-    const int chrome = 2 * details->frameWidth() + 2 * static_cast<int>(details->document()->documentMargin())
-                     + details->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize screen = box.screen()->availableGeometry().size();
-    const int width = metrics.horizontalAdvance(QString(kDetailColumns, QChar(0x3000))) + chrome;
-    details->setMinimumWidth(std::min(width, screen.width() * 9 / 10));
-    const int lines = std::min(static_cast<int>(details->toPlainText().count(QLatin1Char('\n'))) + 1, kDetailLines);
-    details->setMinimumHeight(std::min(lines * metrics.lineSpacing() + chrome, screen.height() / 2));
-}
-
-} // namespace
 
 void ShowStandardErrorBox(QWidget* owner, const QString& text)
 {
@@ -51,6 +19,12 @@ void ShowStandardErrorBox(QWidget* owner, const QString& text)
 
 MsgAnswer QtWindowShell::ShowMessage(QWidget* owner, const MessageBoxRequest& request)
 {
+    // The end of a run: its account in a pane that shows every line, and its actions.
+    if (!request.detailedText.isEmpty() || !request.actions.empty()) {
+        DetailsBox box(request, owner);
+        box.exec();
+        return box.Answer();
+    }
     const bool yesNo = request.buttons == MsgButtons::YesNo;
     const QMessageBox::Icon icon = request.icon == MsgIcon::Question ? QMessageBox::Question
                                  : request.icon == MsgIcon::Warning  ? QMessageBox::Warning
@@ -60,10 +34,6 @@ MsgAnswer QtWindowShell::ShowMessage(QWidget* owner, const MessageBoxRequest& re
     if (yesNo)
         box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, request.topmost);
-    if (!request.detailedText.isEmpty()) {
-        box.setDetailedText(request.detailedText);
-        WidenDetails(box);
-    }
     const int answer = box.exec();
     if (!yesNo)
         return MsgAnswer::Ok;
@@ -83,6 +53,8 @@ std::optional<QString> QtWindowShell::AskSaveFileName(QWidget* owner, const Save
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(request.filter);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     dialog.selectFile(request.fileName);
     dialog.setSizeGripEnabled(true);
     // Overwrite confirmation is on by default; no default suffix is added.

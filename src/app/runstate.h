@@ -13,6 +13,12 @@ struct RunPace {
     QElapsedTimer clock;
     // Pairs the interrupted run had ended when this run continued it.
     int resumedPairs = 0;
+    // Pairs begun, those of the interrupted run included: all but the current one ended.
+    int begun = 0;
+    // The bar counts this run's pairs (InitProgress has run).
+    bool counting = false;
+    // The position last sent to the dock; -1: none yet.
+    int dockShown = -1;
 };
 
 struct RunEndReport {
@@ -20,6 +26,8 @@ struct RunEndReport {
     QString failure;
     // The account of the run, for the end message's details.
     QString account;
+    // The report page the run wrote; empty: none.
+    QString reportPage;
     // The run stopped through an outage and can be continued.
     bool outageStopped = false;
     // The run kept its journal (can be continued).

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -16,6 +18,13 @@ namespace lumio {
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { Information, Question, Warning };
 enum class MsgAnswer { Ok, Yes, No };
+
+// A button of a message box that does something beside its answer (opens the report
+// page, the folder) and leaves the box open.
+struct MessageAction {
+    QString caption;
+    std::function<void()> run;
+};
 
 struct MessageBoxRequest {
     QString text;
@@ -26,14 +35,16 @@ struct MessageBoxRequest {
     bool defaultNo = false; // Yes/No boxes: No is the default button
     // Shown in the box's "詳細" section when not empty (the account of a run).
     QString detailedText{};
+    // Buttons beside the answer's, in this order.
+    std::vector<MessageAction> actions{};
 };
 
 // The run options set in the 「詳細オプション」 dialog.
 struct RunOptions {
     bool newOnly = false;      // 新規のみ
     bool recordHistory = true; // 履歴を記録する
-    bool deepSearch = false;   // 上限に達した組は並び順を変えて追加検索
-    bool townSearch = false;   // 上限を超えた組を町域ごとに検索
+    bool deepSearch = false;   // 上限に達した組み合わせを並び順を変えて追加検索
+    bool townSearch = false;   // 上限に達した組み合わせを町域ごとに検索
     bool postalLocal = false;  // 郵便番号を内蔵データで引く
     // 店舗サイトから連絡先を取得: the contact pass after a run that ended complete.
     bool contacts = false;
@@ -46,6 +57,7 @@ struct SaveDialogRequest {
     QString title;
     QString filter;   // Qt filter text, e.g. "CSVファイル (*.csv)"
     QString fileName; // offered name
+    QString folder{}; // where the dialog opens; empty: the working folder
 };
 
 class IWindowShell {

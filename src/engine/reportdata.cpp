@@ -3,6 +3,7 @@
 #include "common/codepage.h"
 #include "common/textops.h"
 #include "csvreader.h"
+#include "formulaguard.h"
 #include "placerow.h"
 
 #include <algorithm>
@@ -52,11 +53,52 @@ int IndexIn(std::vector<std::string>& list, const std::string& text)
     return static_cast<int>(list.size()) - 1;
 }
 
+// A cell as a spreadsheet shows it: without the formula guard's apostrophe.
+std::string Shown(const std::string& cp932)
+{
+    std::string_view value = cp932;
+    if (value.size() > 1 && value.front() == '\'' && NeedsFormulaGuard(value.substr(1)))
+        value.remove_prefix(1);
+    return ToUTF8(value);
+}
+
+ReportPlace PlaceOf(const PlaceRow& row, int category, PlaceMark mark)
+{
+    ReportPlace place(Number(row[kColLatitude]).value_or(0), Number(row[kColLongitude]).value_or(0), category);
+    place.name = Shown(row[kColName]);
+    place.address = Shown(row[kColAddress]);
+    place.ownCategory = Shown(row[kColCategory1]);
+    place.mark = mark;
+    return place;
+}
+
+PlaceMark MarkOf(const DifferenceMarks& marks, const std::string& pageUrl)
+{
+    if (pageUrl.empty())
+        return PlaceMark::None;
+    if (marks.added.contains(pageUrl))
+        return PlaceMark::New;
+    return marks.changed.contains(pageUrl) ? PlaceMark::Changed : PlaceMark::None;
+}
+
 } // namespace
+
+DifferenceMarks MarksOf(const HistoryDifferences& differences)
+{
+    DifferenceMarks marks;
+    for (const PlaceRow& row : differences.added)
+        marks.added.insert(row[kColPageUrl]);
+    for (const ChangedPlace& place : differences.changed)
+        marks.changed.insert(place.row[kColPageUrl]);
+    for (const NotListedPlace& place : differences.notListed)
+        marks.notListed.push_back(place.row);
+    return marks;
+}
 
 ReportInput CollectReportInput(const RunAccount& account, const std::vector<HarvestPair>& pairs,
                                const std::vector<std::string>& areaLines, const std::filesystem::path& output,
-                               const std::vector<PairRows>& pairRows, std::optional<std::size_t> unfinishedPair)
+                               const std::vector<PairRows>& pairRows, std::optional<std::size_t> unfinishedPair,
+                               const DifferenceMarks& marks)
 {
     ReportInput input;
     input.account = account;
@@ -90,17 +132,16 @@ ReportInput CollectReportInput(const RunAccount& account, const std::vector<Harv
                 end < pairRows.size() ? std::optional(pairRows[end].pair) : unfinishedPair;
             if (record.fields.size() != kPlaceColumnCount)
                 continue;
-            const std::optional<double> latitude = Number(record.fields[kColLatitude]);
-            const std::optional<double> longitude = Number(record.fields[kColLongitude]);
-            ReportPlace place;
-            place.latitude = latitude.value_or(0);
-            place.longitude = longitude.value_or(0);
-            place.category = pair && *pair < categoryOfPair.size() ? categoryOfPair[*pair] : -1;
-            input.places.push_back(place);
+            PlaceRow values;
+            std::move(record.fields.begin(), record.fields.end(), values.begin());
+            const int category = pair && *pair < categoryOfPair.size() ? categoryOfPair[*pair] : -1;
+            input.places.push_back(PlaceOf(values, category, MarkOf(marks, values[kColPageUrl])));
         }
     } catch (const CsvFormatError&) {
         // A file the program did not write as it is: its later rows are not plotted.
     }
+    for (const PlaceRow& row : marks.notListed)
+        input.places.push_back(PlaceOf(row, -1, PlaceMark::NotListed));
     return input;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace lumio {
@@ -20,11 +21,25 @@ struct PairRows {
     std::size_t pair = 0; // index into the walked pairs
 };
 
+// What the history found, for marking the places on the plot: the page URLs (as the file
+// holds them) of the new and the changed places, and the places no longer listed with
+// their last known values (code page 932).
+struct DifferenceMarks {
+    std::unordered_set<std::string> added;
+    std::unordered_set<std::string> changed;
+    std::vector<PlaceRow> notListed;
+};
+
+// The marks of `differences`.
+DifferenceMarks MarksOf(const HistoryDifferences& differences);
+
 // The page's input for `pairs` (the walk, in order) over `areaLines`, and the rows of
 // `output` (read from the file; a row past the last recorded end belongs to
-// `unfinishedPair` when there is one, otherwise to no category).
+// `unfinishedPair` when there is one, otherwise to no category), each marked by `marks`,
+// and after them the places `marks` names no longer listed.
 ReportInput CollectReportInput(const RunAccount& account, const std::vector<HarvestPair>& pairs,
                                const std::vector<std::string>& areaLines, const std::filesystem::path& output,
-                               const std::vector<PairRows>& pairRows, std::optional<std::size_t> unfinishedPair);
+                               const std::vector<PairRows>& pairRows, std::optional<std::size_t> unfinishedPair,
+                               const DifferenceMarks& marks = {});
 
 } // namespace lumio

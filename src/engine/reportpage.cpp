@@ -66,6 +66,10 @@ tr.warn td,tr.warn th,p.warn{background:#fde2e1;color:#8a1c1c;font-weight:bold}
 p.state{font-weight:bold}p.state.ok{color:#1d6b2f}p.state.stopped{color:#8a4b00}
 p.when{color:#666;margin:0}
 table.coverage td{text-align:right;min-width:3.5em}
+table.coverage th,table.coverage td{white-space:nowrap}table.coverage td small{white-space:normal}
+table.coverage tbody th,table.coverage tfoot th{position:sticky;left:0}
+table.coverage tr.pref th{background:#e3e8ef;font-weight:bold}
+table.coverage td.sum,table.coverage tfoot td{background:#f7f7f7;font-weight:bold}
 td.cap,span.cap{background:#ffe08a}td.capall,span.capall{background:#f4a259;font-weight:bold}
 td.split,span.split{background:#c9ecd0}td.zero{color:#999}
 .scroll{overflow-x:auto}
@@ -73,6 +77,12 @@ ul.legend{list-style:none;padding:0;margin:.3em 0}ul.legend li{display:inline-bl
 span.sw{display:inline-block;width:.9em;height:.9em;border:1px solid #777;margin-right:.3em;vertical-align:-.1em}
 svg.plot{display:block;width:100%;max-width:960px;height:auto;max-height:960px;border:1px solid #ccc;background:#fafaf7}
 svg.plot circle{fill-opacity:.8}
+svg.plot circle.new,svg.mark circle.new{stroke:#111;stroke-width:1.6}
+svg.plot circle.chg,svg.mark circle.chg{stroke:#d40000;stroke-width:1.6}
+svg.mark circle{fill:#bbb}
+svg.plot g.gone circle,svg.mark circle.gone{fill:none;stroke:#555;stroke-width:1.2;stroke-dasharray:2 1.5}
+svg.mark{vertical-align:-.15em;margin-right:.3em}
+svg.plot g.scale path{fill:none;stroke:#222;stroke-width:2}
 svg.plot text{font-size:16px;fill:#222;stroke:#fff;stroke-width:3px;paint-order:stroke;text-anchor:middle}
 svg.plot rect.centre{fill:#222}
 p.note{color:#555;font-size:.9em}
@@ -124,7 +134,7 @@ std::string ReportPageHtml(const ReportInput& input)
     AppendState(page, input.account);
     page += "</header>\n";
     report::AppendAccount(page, input.account);
-    report::AppendCoverage(page, input.account.coverage);
+    report::AppendCoverage(page, input.account);
     report::AppendHistory(page, input);
     report::AppendPlot(page, input);
     page += "</body>\n</html>\n";

@@ -14,11 +14,32 @@
 
 namespace lumio {
 
-// A place of the output file, for the plot.
+// What the history found of a place, marked on the plot.
+enum class PlaceMark {
+    None,
+    New,       // first listed by this run
+    Changed,   // its values changed since the previous complete run
+    NotListed, // the previous complete run listed it and this one did not
+};
+
+// A place for the plot: one row of the output file, or a place no longer listed at its
+// last known position.
 struct ReportPlace {
+    ReportPlace() = default;
+    ReportPlace(double latitudeIn, double longitudeIn, int categoryIn)
+        : latitude(latitudeIn), longitude(longitudeIn), category(categoryIn)
+    {
+    }
+
     double latitude = 0;
     double longitude = 0;
     int category = -1; // index into ReportInput::categories; -1 when not known
+    // For the place's hover title (UTF-8, as a spreadsheet shows the cells); the category
+    // the service gives, shown when the searched one is not known.
+    std::string name;
+    std::string address;
+    std::string ownCategory;
+    PlaceMark mark = PlaceMark::None;
 };
 
 // A city of the walk, with its centre from the area list when it has one.
@@ -34,7 +55,7 @@ struct ReportInput {
     std::string generatedAt;             // "yyyy/mm/dd hh:mm:ss"
     std::vector<std::string> categories; // the searched categories (UTF-8), in walk order
     std::vector<ReportCity> cities;      // the walk's cities, in walk order
-    std::vector<ReportPlace> places;     // every row of the file with coordinates
+    std::vector<ReportPlace> places;     // every row of the file, then the places no longer listed
     // The first rows of each difference (code page 932, as the files hold them), and the
     // difference files' names beside the page (links); empty without a predecessor.
     std::vector<PlaceRow> addedSample;

@@ -30,13 +30,17 @@ std::string Tally(const RequestTally& tally)
 
 std::string Unconvertible(const RunAccount& account)
 {
-    std::string text = Count(account.unconvertible, "字");
-    for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
-        text += (&spot == &account.unconvertibleSpots.front() ? "（" : "、") + std::to_string(spot.row) + " 行目 "
-              + spot.column;
-    if (!account.unconvertibleSpots.empty())
-        text += account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）" : "）";
-    return text;
+    return Count(account.unconvertible, "字") + UnconvertibleSpotsText(account);
+}
+
+// Listings and places apart: a place listed by several searches is one place.
+std::string Found(const RunAccount& account)
+{
+    if (account.duplicatesPassedOver <= 0)
+        return Count(account.placesFound, "件");
+    return "掲載 " + Count(account.placesFound, "件") + "（うち " + Count(account.duplicatesPassedOver, "件")
+         + "はファイルにすでにある店舗の重複で、店舗としては "
+         + Count(std::max(0, account.placesFound - account.duplicatesPassedOver), "件") + "）";
 }
 
 // What the place history did in this run; the differences themselves have a section.
@@ -83,7 +87,7 @@ void AppendAccount(std::string& page, const RunAccount& account)
     Row(page, "組み合わせ",
         std::to_string(account.pairsDone) + " / " + std::to_string(account.pairsTotal)
             + (account.resumed ? "（中断した取得の続き）" : ""));
-    Row(page, "見つかった店舗", Count(account.placesFound, "件"));
+    Row(page, "見つかった店舗", Found(account));
     Row(page, "書き込んだ行", Count(account.rowsWritten, "行（ファイル全体 ") + Count(account.rowsInFile, "行）"));
     Row(page, "リクエスト", Tally(account.requests));
     Row(page, "応答のなかったリクエスト", Tally(account.unanswered));

@@ -1,25 +1,12 @@
-// The coverage table: cities down, categories across, each cell the listings of the pair,
-// so that the pairs whose search reached the cap (probably more places) stand out.
+// The coverage section: its figures and legend, then the table (cities down, grouped by
+// prefecture, categories across, each cell the listings of the pair), so that the pairs
+// whose search reached the cap (probably more places) stand out.
 #include "reportpage_p.h"
 
 #include <unordered_map>
 
 namespace lumio::report {
 namespace {
-
-// Names in the order they first appear, and where each one is.
-struct Axis {
-    std::vector<const std::string*> names;
-    std::unordered_map<std::string_view, std::size_t> index;
-
-    std::size_t Of(const std::string& name)
-    {
-        const auto [it, added] = index.emplace(name, names.size());
-        if (added)
-            names.push_back(&name);
-        return it->second;
-    }
-};
 
 // How many towns still at the cap a cell names.
 constexpr std::size_t kTownsNamedInCell = 5;
@@ -48,7 +35,9 @@ void AppendTownNote(std::string& page, const PairCoverage& pair)
     page += "</small>";
 }
 
-void AppendCell(std::string& page, const PairCoverage* pair)
+} // namespace
+
+void AppendCoverageCell(std::string& page, const PairCoverage* pair)
 {
     if (pair == nullptr) {
         page += "<td></td>";
@@ -71,6 +60,8 @@ void AppendCell(std::string& page, const PairCoverage* pair)
     page += "</td>";
 }
 
+namespace {
+
 void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bool anyEmpty, bool anySplit)
 {
     const std::string cap = std::to_string(kListingsCap);
@@ -91,35 +82,15 @@ void AppendLegend(std::string& page, bool anyCappedEverywhere, bool anyExtra, bo
 
 } // namespace
 
-void AppendCoverage(std::string& page, const CoverageAccount& coverage)
+void AppendCoverage(std::string& page, const RunAccount& account)
 {
+    const CoverageAccount& coverage = account.coverage;
     page += "<section>\n<h2>組み合わせごとの店舗数</h2>\n";
     if (coverage.pairs.empty()) {
         page += "<p>終わった組み合わせはありません。</p>\n</section>\n";
         return;
     }
-    Axis cities;
-    Axis categories;
-    for (const CoveredPair& pair : coverage.pairs) {
-        cities.Of(pair.city);
-        categories.Of(pair.category);
-    }
-    // A pair ended twice (a continued run) shows its last account.
-    std::vector<const PairCoverage*> cells(cities.names.size() * categories.names.size(), nullptr);
-    bool anyExtra = false;
-    bool anySplit = false;
-    for (const CoveredPair& pair : coverage.pairs) {
-        anySplit = anySplit || pair.coverage.split == TownSplit::Split;
-        cells[cities.index[pair.city] * categories.names.size() + categories.index[pair.category]] = &pair.coverage;
-        anyExtra = anyExtra || pair.coverage.extraListings > 0;
-    }
-    bool anyEmpty = false;
-    bool anyCappedEverywhere = false;
-    for (const PairCoverage* cell : cells) {
-        anyEmpty = anyEmpty || cell == nullptr;
-        anyCappedEverywhere = anyCappedEverywhere || (cell && cell->cappedInEveryOrder);
-    }
-
+    const CoverageGrid grid = CoverageGridOf(coverage);
     page += "<p>上限（" + std::to_string(kListingsCap) + " 件）に達した組み合わせ: <strong>"
           + std::to_string(coverage.pairsAtCap) + "</strong> / " + std::to_string(coverage.pairs.size()) + "</p>\n";
     if (coverage.extraSearches > 0)
@@ -130,24 +101,10 @@ void AppendCoverage(std::string& page, const CoverageAccount& coverage)
         page += "<p>町域ごとに検索した組み合わせ: " + std::to_string(coverage.pairsSplit) + "、町域の検索: "
               + std::to_string(coverage.townSearches) + " 回、見つかった店舗: " + std::to_string(coverage.townListings)
               + " 件、なお上限に達した町域: " + std::to_string(coverage.townsAtCap) + "</p>\n";
-    AppendLegend(page, anyCappedEverywhere, anyExtra, anyEmpty, anySplit);
-
-    page += "<div class=\"scroll\">\n<table class=\"coverage\">\n<thead><tr><th>市区町村</th>";
-    for (const std::string* category : categories.names) {
-        page += "<th>";
-        AppendEscaped(page, *category);
-        page += "</th>";
-    }
-    page += "</tr></thead>\n<tbody>\n";
-    for (std::size_t row = 0; row < cities.names.size(); ++row) {
-        page += "<tr><th>";
-        AppendEscaped(page, *cities.names[row]);
-        page += "</th>";
-        for (std::size_t column = 0; column < categories.names.size(); ++column)
-            AppendCell(page, cells[row * categories.names.size() + column]);
-        page += "</tr>\n";
-    }
-    page += "</tbody>\n</table>\n</div>\n</section>\n";
+    AppendLegend(page, grid.anyCappedEverywhere, grid.anyExtra, grid.anyEmpty, grid.anySplit);
+    AppendCoverageTable(page, grid);
+    page += "<p class=\"note\">計は掲載の数です（(+n)・[+n] を含みます）。同じ店舗が複数の組み合わせに載ると、"
+            "載った組み合わせの数だけ数えます。</p>\n</section>\n";
 }
 
 } // namespace lumio::report

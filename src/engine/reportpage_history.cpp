@@ -1,5 +1,6 @@
 // What changed since the previous complete run of the same selection: the numbers and the
 // first rows of each difference, each linked to its difference file beside the page.
+#include "changedescription.h"
 #include "common/codepage.h"
 #include "reportpage_p.h"
 #include "unconvertible.h"
@@ -100,14 +101,6 @@ std::vector<SampleRow> FirstRows(const std::vector<Item>& sample, CellsOf cellsO
     return rows;
 }
 
-std::string ChangedColumns(const ChangedPlace& place)
-{
-    std::string names;
-    for (const std::size_t column : place.columns)
-        names += (names.empty() ? "" : "、") + ColumnNameUtf8(column);
-    return names;
-}
-
 // Why there is nothing to compare with.
 const char* NoComparison(const HistoryAccount& history)
 {
@@ -152,10 +145,10 @@ void AppendHistory(std::string& page, const ReportInput& input)
         AppendSample(page,
                      FirstRows(input.changedSample,
                                [](const ChangedPlace& place) {
-                                   const std::string columns = ChangedColumns(place);
-                                   return Cells(place.row, &columns);
+                                   const std::string change = ToUTF8(ChangeDescription(place));
+                                   return Cells(place.row, &change);
                                }),
-                     history.changed, "変更項目");
+                     history.changed, "変更内容");
 
     AppendHeading(page, "未掲載", history.notListed, DifferenceFileName(history, "_未掲載.csv"));
     AppendSample(page,

@@ -1,9 +1,11 @@
 // The places on a plain plot of their coordinates, north up, coloured by the searched
-// category, with the cities' names at their centres: where the harvest found places and
-// where it found few, without any map fetched from elsewhere.
+// category, with the cities' names at their centres and a scale bar: where the harvest
+// found places and where it found few, without any map fetched from elsewhere. The places
+// no longer listed are drawn too, hollow, at their last known position.
 #include "reportpage_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +18,8 @@ constexpr double kPlotSize = 1000;
 constexpr double kMargin = 0.04;
 // The least span in degrees (about 500 m), so that one place alone still has a plot.
 constexpr double kLeastSpan = 0.005;
+// A degree of latitude on a sphere of the earth's mean radius.
+constexpr double kKilometresPerDegree = 6371.0 * std::numbers::pi / 180;
 
 bool Plottable(double latitude, double longitude)
 {
@@ -100,12 +104,22 @@ std::string CategoryColourStyle()
 void AppendPlot(std::string& page, const ReportInput& input)
 {
     page += "<section>\n<h2>店舗の位置</h2>\n";
+    // The file's places (one row each), and the places no longer listed apart.
     std::vector<const ReportPlace*> places;
+    std::vector<const ReportPlace*> gone;
     places.reserve(input.places.size());
-    for (const ReportPlace& place : input.places)
-        if (Plottable(place.latitude, place.longitude))
+    std::size_t skipped = 0;
+    for (const ReportPlace& place : input.places) {
+        const bool plottable = Plottable(place.latitude, place.longitude);
+        if (place.mark == PlaceMark::NotListed) {
+            if (plottable)
+                gone.push_back(&place);
+        } else if (plottable) {
             places.push_back(&place);
-    const std::size_t skipped = input.places.size() - places.size();
+        } else {
+            ++skipped;
+        }
+    }
     const std::string skippedNote =
         skipped == 0 ? "" : "座標のない " + std::to_string(skipped) + " 件は図に含めていません。";
     if (places.empty()) {
@@ -129,30 +143,41 @@ void AppendPlot(std::string& page, const ReportInput& input)
     for (std::size_t category = 0; category < counts.size(); ++category)
         counts[category] = static_cast<int>(byGroup[category + 1].size());
 
-    page += "<p class=\"note\">" + std::to_string(places.size()) + " 件の店舗を座標の位置に示します（上が北）。"
+    std::array<int, 4> marked{};
+    for (const ReportPlace* place : places)
+        ++marked[static_cast<std::size_t>(place->mark)];
+    marked[static_cast<std::size_t>(PlaceMark::NotListed)] = static_cast<int>(gone.size());
+    page += "<p class=\"note\">" + std::to_string(places.size())
+          + " 件の店舗を座標の位置に示します（上が北。ファイルの 1 行が 1 店舗で、どの店舗も一度だけ数えます。"
+            "点に重ねると店舗名・カテゴリ・住所が出ます）。"
           + skippedNote + "</p>\n";
     AppendLegend(page, input, counts, static_cast<int>(byGroup[0].size()));
+    AppendMarkLegend(page, marked);
 
-    const Projection projection = ProjectionFor(places, cities);
+    std::vector<const ReportPlace*> framed = places;
+    framed.insert(framed.end(), gone.begin(), gone.end());
+    const Projection projection = ProjectionFor(framed, cities);
     const char* radius = places.size() <= 500 ? "4" : places.size() <= 5000 ? "3" : "2";
     page += "<svg class=\"plot\" viewBox=\"0 0 ";
     AppendTenths(page, projection.width);
     page += ' ';
     AppendTenths(page, projection.height);
     page += "\" role=\"img\" aria-label=\"店舗の位置\">\n";
+    // The places no longer listed first, under the file's places.
+    if (!gone.empty()) {
+        page += "<g class=\"gone\">\n";
+        for (const ReportPlace* place : gone)
+            AppendPlaceCircle(page, *place, projection.X(place->longitude), projection.Y(place->latitude), radius,
+                              input.categories);
+        page += "</g>\n";
+    }
     for (std::size_t group = 0; group < groups; ++group) {
         if (byGroup[group].empty())
             continue;
         page += "<g class=\"" + ColourClass(static_cast<int>(group) - 1, input.categories.size()) + "\">\n";
-        for (const ReportPlace* place : byGroup[group]) {
-            page += "<circle cx=\"";
-            AppendTenths(page, projection.X(place->longitude));
-            page += "\" cy=\"";
-            AppendTenths(page, projection.Y(place->latitude));
-            page += "\" r=\"";
-            page += radius;
-            page += "\"/>\n";
-        }
+        for (const ReportPlace* place : byGroup[group])
+            AppendPlaceCircle(page, *place, projection.X(place->longitude), projection.Y(place->latitude), radius,
+                              input.categories);
         page += "</g>\n";
     }
     for (const ReportCity* city : cities) {
@@ -170,6 +195,7 @@ void AppendPlot(std::string& page, const ReportInput& input)
         AppendEscaped(page, city->name);
         page += "</text>\n";
     }
+    AppendScaleBar(page, projection.scale / kKilometresPerDegree, projection.width, projection.height);
     page += "</svg>\n</section>\n";
 }
 

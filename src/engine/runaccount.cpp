@@ -32,6 +32,16 @@ const char* Bool(bool value)
 
 } // namespace
 
+std::string UnconvertibleSpotsText(const RunAccount& account)
+{
+    std::string text;
+    for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
+        text += (text.empty() ? "（表計算ソフトの " : "、") + std::to_string(spot.row + 1) + " 行目 " + spot.column;
+    if (!text.empty())
+        text += account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）" : "）";
+    return text;
+}
+
 std::string AccountText(const RunAccount& account, const std::string& resumeHint)
 {
     std::ostringstream out;
@@ -49,12 +59,7 @@ std::string AccountText(const RunAccount& account, const std::string& resumeHint
     out << "接続待ちの時間: " << account.pausedSeconds
         << " 秒、経過時間: " << static_cast<long long>(std::floor(account.elapsedSeconds)) << " 秒\n"
         << "Shift_JIS で表せず「?」にした文字: " << account.unconvertible << " 字";
-    for (const UnconvertibleSpot& spot : account.unconvertibleSpots)
-        out << (&spot == &account.unconvertibleSpots.front() ? "（" : "、") << spot.row << " 行目 " << spot.column;
-    out << (account.unconvertibleSpots.empty()                                            ? ""
-            : account.unconvertible > static_cast<int>(account.unconvertibleSpots.size()) ? " ほか）"
-                                                                                          : "）")
-        << '\n';
+    out << UnconvertibleSpotsText(account) << '\n';
     if (account.pageLayoutWarning)
         out << "警告: 店舗ページから店舗名を読み取れないことが続きました。地図サービスのページ形式が変わった可能性があります。\n";
     out << CoverageAccountText(account.coverage) << HistoryAccountText(account.history);

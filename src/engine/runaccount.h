@@ -51,6 +51,10 @@ struct RunAccount {
 // How many spots the account keeps.
 inline constexpr std::size_t kUnconvertibleSpotsKept = 5;
 
+// Where the first "?" stand, as a spreadsheet numbers the rows (the header is row 1):
+// 「（表計算ソフトの 4 行目 店舗名、9 行目 住所 ほか）」; empty when no spot is kept.
+std::string UnconvertibleSpotsText(const RunAccount& account);
+
 // The account as lines of Japanese text (UTF-8), ending in a line feed. `resumeHint` is
 // how the user continues the run (empty when it cannot be continued).
 std::string AccountText(const RunAccount& account, const std::string& resumeHint);

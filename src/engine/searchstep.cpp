@@ -14,9 +14,6 @@ namespace lumio {
 
 namespace {
 
-// The application id is fetched again at every eighth search of a run.
-constexpr int kEappidRefreshInterval = 8;
-
 // The first line of a reply, trimmed and converted to code page 932.
 std::string FirstLine(const std::vector<std::string>& lines)
 {
@@ -57,7 +54,7 @@ bool HarvestRun::Search(const std::string& searchParams, SearchReply& reply, std
 {
     const std::string today = deps_.today();
     // The application id is fetched before this process's first search and every eighth after.
-    if (searchesDone_ % kEappidRefreshInterval == 0) {
+    if (searchesDone_ % kSearchesPerHomePage == 0) {
         appId_ = FetchAppId();
         if (ShouldEnd())
             return false;

@@ -38,7 +38,8 @@ private Q_SLOTS:
         QCheckBox* box = dialog.chkContacts;
         QVERIFY(box);
         QCOMPARE(box->objectName(), QStringLiteral("chkContacts"));
-        QCOMPARE(box->text(), QStringLiteral("店舗サイトから連絡先を取得"));
+        QCOMPARE(box->text(),
+                 QStringLiteral("店舗サイトから連絡先を取得（1 サイトごとに 1 秒以上の間隔、最大 3 ページ）"));
         QCOMPARE(box->isChecked(), on);
         QVERIFY(box->isEnabled());
         // The tip says what the option does and what it costs.

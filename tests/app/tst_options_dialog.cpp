@@ -120,13 +120,52 @@ private Q_SLOTS:
         QtWindowShell shell;
         QCOMPARE(shell.EditRunOptions(&w, options), accept);
         QCOMPARE(answer.shown,
-                 QStringList({QStringLiteral("chkNewOnly 新規のみ %1 ").arg(given.newOnly) + kNewOnlyTip,
-                              QStringLiteral("chkHistory 履歴を記録する %1 ").arg(given.recordHistory) + kHistoryTip,
-                              QStringLiteral("chkDeep 上限に達した組は並び順を変えて追加検索 %1 ").arg(given.deepSearch)
-                                  + kDeepTip,
-                              QStringLiteral("dlgOptions 詳細オプション"),
-                              accept ? QStringLiteral("OK") : QStringLiteral("キャンセル")}));
+                 QStringList(
+                     {QStringLiteral("chkNewOnly 新規のみ（履歴にある店舗は 1 店舗ごとに約 1.3 秒の短縮） %1 ")
+                              .arg(given.newOnly)
+                          + kNewOnlyTip,
+                      QStringLiteral("chkHistory 履歴を記録する（待ち時間は増えません） %1 ").arg(given.recordHistory)
+                          + kHistoryTip,
+                      QStringLiteral("chkDeep 上限に達した組み合わせを並び順を変えて追加検索"
+                                     "（1 組み合わせごとに最大 3 回、1 回約 0.4 秒） %1 ")
+                              .arg(given.deepSearch)
+                          + kDeepTip,
+                      QStringLiteral("dlgOptions 詳細オプション"),
+                      accept ? QStringLiteral("OK") : QStringLiteral("キャンセル")}));
         QCOMPARE(OptionsText(options), OptionsText(expected));
+    }
+
+    // Each box says in its own text what the option costs or saves; a town search is said
+    // to cost the same in the text and in the tip: its fixed wait (0.3 s) and an eighth of
+    // the home page's (0.5 s), 0.3625 s.
+    void everyBoxNamesItsCost_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("towns") << "chkTowns"
+                               << "上限に達した組み合わせを町域ごとに検索（1 町域ごとに約 0.4 秒）";
+        QTest::newRow("postal") << "chkPostalLocal"
+                                << "郵便番号を内蔵データで引く（1 店舗ごとに約 0.3 秒の短縮）";
+        QTest::newRow("contacts") << "chkContacts"
+                                  << "店舗サイトから連絡先を取得（1 サイトごとに 1 秒以上の間隔、最大 3 ページ）";
+        QTest::newRow("deep")
+            << "chkDeep"
+            << "上限に達した組み合わせを並び順を変えて追加検索（1 組み合わせごとに最大 3 回、1 回約 0.4 秒）";
+    }
+    void everyBoxNamesItsCost()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        OptionsDialog dialog(RunOptions{});
+        auto* box = dialog.findChild<QCheckBox*>(name);
+        QVERIFY(box);
+        QCOMPARE(box->text(), text);
+        if (name == QStringLiteral("chkTowns"))
+            QVERIFY2(box->toolTip().contains(QStringLiteral("1 回ごとに約 0.4 秒")), qPrintable(box->toolTip()));
+        // Every text says it, so the dialog is as wide as its longest.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(box->width() >= box->sizeHint().width());
     }
 
     void dialogSpeaksInTheWindowsFont()

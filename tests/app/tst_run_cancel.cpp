@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,9 +53,11 @@ private Q_SLOTS:
 
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());
-        // No completion message: the notice that the run was stopped.
-        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
-        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断"));
+        // No completion message: the notice that the run was stopped, then at once the
+        // question whether to continue it (answered No here).
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(4));
+        QCOMPARE(run.window.shell.messages[2].caption, QStringLiteral("中断"));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("処理確認"));
         QCOMPARE(run.window.shell.sounds, 0);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(CountLines(ReadFileBytes(path.toStdString())) <= 2);
@@ -80,9 +83,11 @@ private Q_SLOTS:
 
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());
-        // The first question and, once the worker has stopped, the notice that it did.
-        QCOMPARE(run.window.shell.messages.size(), std::size_t(2));
-        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断"));
+        // The first question and, once the worker has stopped, the notice that it did and
+        // the question whether to continue it.
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
+        QCOMPARE(run.window.shell.messages[1].caption, QStringLiteral("中断"));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("処理確認"));
 
         // The window is free for the next run.
         run.window.shell.answers = {MsgAnswer::No};
@@ -132,6 +137,63 @@ private Q_SLOTS:
         QCOMPARE(run.window.shell.endRequests, 1);
     }
 
+    // Right after the notice the window asks what a start asks; the bar and the question
+    // count the same pairs ended. Yes continues the run at once; No is "not now".
+    void cancelAsksAtOnceToContinue_data()
+    {
+        QTest::addColumn<bool>("continueNow");
+        QTest::newRow("はい: continued at once") << true;
+        QTest::newRow("いいえ: asked again at the next start") << false;
+    }
+    void cancelAsksAtOnceToContinue()
+    {
+        QFETCH(bool, continueNow);
+        RunHarness run;
+        run.reuseFetched = false;
+        run.ServePlaces();
+        MainWindow& w = run.Start();
+        Select(run, {0, {kTokyo}, {kRamen}, 0, false, false});
+        const QString path = run.window.dir.filePath(QStringLiteral("stopped.csv"));
+        int barAtNotice = -1;
+        run.window.shell.onMessage = [&](const MessageBoxRequest& request) {
+            if (request.caption == QStringLiteral("中断")) {
+                barAtNotice = w.prgBar->value();
+                run.window.shell.answers = {continueNow ? MsgAnswer::Yes : MsgAnswer::No};
+            }
+        };
+
+        QVERIFY(RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair));
+
+        QVERIFY(run.window.shell.messages.size() >= 3);
+        const MessageBoxRequest question = run.window.shell.messages[2];
+        QCOMPARE(question.caption, QStringLiteral("処理確認"));
+        QVERIFY2(question.text.startsWith(
+                     QStringLiteral("前回の取得が途中で終了しています。\nstopped.csv（1/3 組み合わせ、2 行）")),
+                 qPrintable(question.text));
+        QVERIFY(question.text.endsWith(QStringLiteral("続きから再開しますか？")));
+        QCOMPARE(barAtNotice, 1);
+        QVERIFY(run.window.shell.saveDialogs.size() == 1);
+        run.window.shell.onMessage = nullptr;
+
+        if (continueNow) {
+            // The run went on in the same file, to its end, without a save dialog.
+            QVERIFY(run.WaitForRunEnd());
+            QCOMPARE(run.window.shell.messages.back().text,
+                     QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？"));
+            QVERIFY(run.window.shell.messages.back().detailedText.contains(QStringLiteral("組み合わせ: 3/3（再開）")));
+            QVERIFY(!std::filesystem::exists(JournalPathFor(path.toStdString())));
+            return;
+        }
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
+        QVERIFY(!w.worker_);
+        QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
+        // Not now: the next start asks again.
+        run.window.shell.answers = {MsgAnswer::No};
+        run.Start();
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(4));
+        QCOMPARE(run.window.shell.messages.back().text, question.text);
+    }
+
     void cancelledRunSaysWhatIsKept_data()
     {
         QTest::addColumn<bool>("journalWritable");
@@ -164,8 +226,11 @@ private Q_SLOTS:
 
         QVERIFY(RunAndCancelAt(run, QStringLiteral("stopped.csv"), kWaitInSecondPair));
 
-        QCOMPARE(run.MessageTexts(), (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"), text}));
-        const MessageBoxRequest& notice = run.window.shell.messages.back();
+        // The notice, then (when the run can go on) at once the question a start asks.
+        QCOMPARE(run.MessageTexts().mid(0, 2),
+                 (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"), text}));
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(journalWritable ? 3 : 2));
+        const MessageBoxRequest notice = run.window.shell.messages[1];
         QCOMPARE(notice.caption, QStringLiteral("中断"));
         QVERIFY(notice.buttons == MsgButtons::Ok);
         QVERIFY(notice.icon == MsgIcon::Information);

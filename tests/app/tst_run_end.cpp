@@ -47,13 +47,23 @@ private Q_SLOTS:
         QCOMPARE(w.categoryIndexList, QStringLiteral("1,"));
         QCOMPARE(w.lblStatus->text(), QStringLiteral("北海道札幌市 - ラーメン : 1/2件 取得中"));
         QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
-        QCOMPARE(w.prgBar->value(), 1);
+        // The bar counts pairs ended: the first is still being searched.
+        QCOMPARE(w.prgBar->value(), 0);
         QCOMPARE(w.prgBar->maximum(), 1);
 
+        // While the end is told, the run no longer reads as under way and its pair counts.
+        QString statusAtEnd = QStringLiteral("unseen");
+        QString barAtEnd;
+        run.window.shell.onMessage = [&](const MessageBoxRequest&) {
+            statusAtEnd = w.lblStatus->text();
+            barAtEnd = w.prgBar->text();
+        };
         run.window.shell.answers = {open ? MsgAnswer::Yes : MsgAnswer::No};
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());
 
+        QCOMPARE(statusAtEnd, QString());
+        QCOMPARE(barAtEnd, QStringLiteral("1/1"));
         QCOMPARE(run.window.shell.sounds, 1);
         QCOMPARE(run.window.shell.flashes, 1);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
@@ -68,7 +78,9 @@ private Q_SLOTS:
         QVERIFY(question.detailedText.contains(QStringLiteral("組み合わせ: 1/1\n")));
         QVERIFY(question.detailedText.contains(QStringLiteral("書き込んだ行: 2 行")));
         QVERIFY(!question.detailedText.contains(QStringLiteral("再開")));
+        // Yes opens the file; the buttons beside the question (not pressed here) open nothing.
         QCOMPARE(run.window.shell.opened, open ? std::vector<QString>{path} : std::vector<QString>{});
+        QCOMPARE(question.actions.size(), std::size_t(2));
         QCOMPARE(CountLines(ReadFileBytes(path.toStdString())), 3); // header and two places
         QCOMPARE(run.gate.Waits(), (std::vector<int>{500, 300, 1000, 300, 1000, 300}));
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));

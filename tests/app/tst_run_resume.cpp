@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
         // The bar starts where the interrupted run ended; the first pair has stepped it.
         QCOMPARE(w.prgBar->maximum(), pairsTotal);
-        QCOMPARE(w.prgBar->value(), pairsDone + 1);
+        QCOMPARE(w.prgBar->value(), pairsDone); // the pair under way has not ended
 
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());

@@ -50,11 +50,14 @@ private Q_SLOTS:
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         QVERIFY(run.WaitForRunEnd());
 
-        // Cancelled: the run can be continued, and the window says so.
-        QCOMPARE(run.MessageTexts(),
+        // Cancelled: the run can be continued, and the window says so and asks at once
+        // whether to (answered No here).
+        QCOMPARE(run.MessageTexts().mid(0, 2),
                  (QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？"),
                               QStringLiteral("取得を中断しました。ここまでの行は保存されています。\n"
                                              "続きは次回の起動時に再開できます。")}));
+        QCOMPARE(run.window.shell.messages.size(), std::size_t(3));
+        QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("処理確認"));
         QVERIFY(std::filesystem::exists(JournalPathFor(path.toStdString())));
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));

@@ -42,14 +42,15 @@ private Q_SLOTS:
         RunSixPairs(run);
         QVERIFY(run.window.Window().taskbarAvailable);
 
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(7), lumio::test::kEventTimeoutMs);
-        for (int i = 0; i < 6; ++i) {
+        // Pairs ended: none as the first is searched, all six once the run is over.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates.size(), std::size_t(8), lumio::test::kEventTimeoutMs);
+        for (int i = 0; i <= 6; ++i) {
             QCOMPARE(recorder.updates[i].uri, QStringLiteral("application://lumiomap.desktop"));
-            QCOMPARE(recorder.updates[i].properties.value(QStringLiteral("progress")).toDouble(), (i + 1) / 6.0);
+            QCOMPARE(recorder.updates[i].properties.value(QStringLiteral("progress")).toDouble(), i / 6.0);
             QVERIFY(recorder.updates[i].properties.value(QStringLiteral("progress-visible")).toBool());
         }
-        QVERIFY(!recorder.updates[6].properties.value(QStringLiteral("progress-visible"), true).toBool());
-        QVERIFY(!recorder.updates[6].properties.contains(QStringLiteral("progress")));
+        QVERIFY(!recorder.updates[7].properties.value(QStringLiteral("progress-visible"), true).toBool());
+        QVERIFY(!recorder.updates[7].properties.contains(QStringLiteral("progress")));
     }
 
     void continuedRunStartsWhereTheRunEnded()

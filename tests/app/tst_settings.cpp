@@ -155,9 +155,10 @@ private Q_SLOTS:
         ClickAreaBox(w, 12);
         ClickNodeBox(w, 3);
         QVERIFY(w.close());
-        const std::string expected = "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0')
-                                   + "1" + std::string(34, '0')
-                                   + "\nCategory=000111100\nOption3=1\nHistory=0\nOption4=1\nOption5=0\nOption6=0\nOption7=0\n";
+        const std::string expected =
+            "[Config]\nSort=2\nOption1=1\nOption2=1\nArea=0\nSelArea=" + std::string(12, '0') + "1"
+            + std::string(34, '0')
+            + "\nCategory=000111100\nOption3=1\nHistory=0\nOption4=1\nOption5=0\nOption6=0\nOption7=0\n";
         std::string text = harness.ReadSettings();
         std::erase(text, '\r');
         QCOMPARE(QString::fromStdString(text), QString::fromStdString(expected));

@@ -68,5 +68,107 @@ TEST(ReportPage, PlotColoursByCategory)
     EXPECT_EQ(groups, 2u); // categories 0 and 12, each a group of its own
 }
 
+ReportPlace Named(double latitude, double longitude, int category, const char* name, const char* address,
+                  PlaceMark mark, const char* ownCategory = "")
+{
+    ReportPlace place(latitude, longitude, category);
+    place.name = name;
+    place.address = address;
+    place.ownCategory = ownCategory;
+    place.mark = mark;
+    return place;
+}
+
+// Each place has a hover title (a browser's tooltip, no script); new, changed and no
+// longer listed places are marked and counted in a legend; the places no longer listed
+// are drawn hollow at their last position (which the plot reaches) and not counted as
+// the file's places.
+TEST(ReportPage, PlotTitlesAndMarksEachPlace)
+{
+    ReportInput input;
+    input.categories = {"ラーメン"};
+    input.places = {
+        Named(35.0, 139.0, 0, "麺処<一>", "東京都千代田区1-1", PlaceMark::New),
+        Named(35.01, 139.0, 0, "中華そば", "東京都港区2-2", PlaceMark::Changed),
+        Named(35.02, 139.0, -1, "喫茶", "", PlaceMark::None, "カフェ"),
+        Named(35.02, 139.0, 0, "", "", PlaceMark::None),
+        Named(35.5, 139.5, -1, "閉店した店", "東京都新宿区9", PlaceMark::NotListed, "居酒屋"),
+    };
+    const std::string page = ReportPageHtml(input);
+    const std::pair<std::string, std::string> rows[] = {
+        {"class=\"new\"><title>麺処&lt;一&gt;\nラーメン\n東京都千代田区1-1\n新規</title></circle>", "new, escaped"},
+        {"class=\"chg\"><title>中華そば\nラーメン\n東京都港区2-2\n変更</title></circle>", "changed"},
+        {"\"><title>喫茶\nカフェ</title></circle>", "unknown search: the place's own category, no empty line"},
+        {"\"><title>ラーメン</title></circle>", "only what is known"},
+        {"<g class=\"gone\">\n<circle ", "no longer listed: a group of its own"},
+        {"class=\"gone\"><title>閉店した店\n居酒屋\n東京都新宿区9\n未掲載（最後に確認した位置）</title>",
+         "no longer listed"},
+        {"新規 1 件</li>", "legend: new"},
+        {"変更 1 件</li>", "legend: changed"},
+        {"未掲載（最後に確認した位置） 1 件</li>", "legend: no longer listed"},
+        {"<p class=\"note\">4 件の店舗を", "the file's places only"},
+        {"ラーメン 3 件</li>", "category count without the place no longer listed"},
+        {"カテゴリ不明 1 件</li>", "unknown count without the place no longer listed"},
+    };
+    for (const auto& [piece, what] : rows)
+        EXPECT_NE(page.find(piece), std::string::npos) << what << ": " << piece;
+    // Every circle of the plot has its title.
+    const std::size_t plot = page.find("<svg class=\"plot\"");
+    ASSERT_NE(plot, std::string::npos);
+    const std::string svg = page.substr(plot, page.find("</svg>", plot) - plot);
+    std::size_t circles = 0;
+    for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+        ++circles;
+        EXPECT_EQ(svg.substr(svg.find('>', at) + 1, 7), "<title>") << svg.substr(at, 80);
+    }
+    EXPECT_EQ(circles, 5u);
+    // The place no longer listed, far to the north-east, is inside the plot.
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(page, size, std::regex(R"re(class="plot" viewBox="0 0 ([0-9.]+) ([0-9.]+)")re")));
+    std::smatch gone;
+    ASSERT_TRUE(
+        std::regex_search(page, gone, std::regex(R"re(<g class="gone">\n<circle cx="([0-9.]+)" cy="([0-9.]+)")re")));
+    EXPECT_LE(std::stod(gone[1]), std::stod(size[1]));
+    EXPECT_GT(std::stod(gone[1]), std::stod(size[1]) * 0.8);
+    EXPECT_LT(std::stod(gone[2]), std::stod(size[2]) * 0.2);
+}
+
+// The scale bar is as long on the plot as its distance: measured against two places a
+// known distance apart (0.1 degree of latitude, 11.12 km).
+TEST(ReportPage, PlotScaleBarMatchesTheDistances)
+{
+    struct Case {
+        double span; // degrees of latitude the places cover
+        const char* unit;
+    };
+    for (const Case& c : {Case{1.0, " km"}, Case{0.004, " m"}, Case{0.2, " km"}}) {
+        ReportInput input;
+        input.categories = {"カフェ"};
+        input.places = {{35.0, 139.0, 0}, {35.0 + c.span, 139.0, 0}};
+        const std::string page = ReportPageHtml(input);
+        const std::regex circle(R"re(<circle cx="[0-9.]+" cy="([0-9.]+)")re");
+        std::vector<double> ys;
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), circle); it != std::sregex_iterator(); ++it)
+            ys.push_back(std::stod((*it)[1]));
+        ASSERT_EQ(ys.size(), 2u);
+        const double unitsPerKilometre = std::abs(ys[0] - ys[1]) / (c.span * 6371.0 * 3.14159265358979 / 180);
+        std::smatch bar;
+        ASSERT_TRUE(std::regex_search(
+            page, bar,
+            std::regex(
+                R"re(<g class="scale"><path d="M([0-9.]+) [0-9.]+V[0-9.]+H([0-9.]+)V[0-9.]+"/><text [^>]*>([0-9]+)( k?m)</text>)re")))
+            << c.span;
+        EXPECT_EQ(bar[4].str(), c.unit) << c.span;
+        const double shown = std::stod(bar[3]) / (bar[4] == " m" ? 1000.0 : 1.0);
+        const double drawn = (std::stod(bar[2]) - std::stod(bar[1])) / unitsPerKilometre;
+        EXPECT_NEAR(drawn, shown, shown * 0.02) << c.span;
+        // A round figure: 1, 2 or 5 times a power of ten.
+        const std::string digits = bar[3];
+        EXPECT_TRUE(digits.find_first_not_of('0', 1) == std::string::npos
+                    && std::string("125").find(digits[0]) != std::string::npos)
+            << digits;
+    }
+}
+
 } // namespace
 } // namespace lumio

@@ -62,7 +62,10 @@ ReportInput RichInput()
     for (const char* kind : {"_新規.csv", "_変更.csv", "_未掲載.csv"})
         history.differenceFiles.push_back("/home/u/out/渋谷_カフェ&バー" + std::string(kind));
     input.addedSample = {Row(kHostileName, "東京都渋谷区1-2-3", "03-1234-5678"), Row("喫茶ひだまり", "", "")};
-    input.changedSample = {{Row("バー月", "東京都新宿区4-5", "03-9999-0000"), {kColAddress, kColTel}, "2024/05/01"}};
+    input.changedSample = {{Row("バー月", "東京都新宿区4-5", "03-9999-0000"),
+                            {kColAddress, kColTel},
+                            "2024/05/01",
+                            Row("バー月", "東京都新宿区4-1", "03-9999-1111")}};
     input.notListedSample = {{Row("閉店した店", "東京都渋谷区9", ""), "2024/05/20"}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     input.places = {{35.66, 139.70, 0}, {35.67, 139.71, 1}, {35.69, 139.70, 0}, {35.70, 139.69, -1},
@@ -104,16 +107,20 @@ TEST(ReportPage, Contents)
          {"<title>渋谷_カフェ&amp;バー.csv のレポート</title>",
           "取得は最後まで終わりました。",
           "<td>トップページ 1、検索 6、店舗ページ 80、郵便番号 20（計 107）</td>",
-          "<td>3 字（2 行目 店舗名、5 行目 住所 ほか）</td>",
+          "<td>3 字（表計算ソフトの 3 行目 店舗名、6 行目 住所 ほか）</td>",
           "<tr class=\"warn\"><th>警告</th>",
           "上限（40 件）に達した組み合わせ: <strong>2</strong> / 3",
           "上限（40 件）に達した組み合わせ: ほかにも店舗がある可能性があります",
-          "<tr><th>市区町村</th><th>カフェ</th><th>バー&lt;b&gt;</th></tr>",
-          "<tr><th>渋谷区</th><td>12</td><td class=\"cap\">40+ (+12)</td></tr>",
-          "<tr><th>新宿区</th><td class=\"capall\">40+ (+5) ※</td><td></td></tr>",
+          "<tr><th>市区町村</th><th>カフェ</th><th>バー&lt;b&gt;</th><th class=\"sum\">計</th></tr>",
+          "<tr><th>渋谷区</th><td>12</td><td class=\"cap\">40+ (+12)</td><td class=\"sum\">64</td></tr>",
+          "<tr><th>新宿区</th><td class=\"capall\">40+ (+5) ※</td><td></td><td class=\"sum\">45</td></tr>",
+          "<tfoot><tr><th>計</th><td class=\"sum\">57</td><td class=\"sum\">52</td><td class=\"sum\">109</td></tr>"
+          "</tfoot>",
           "新規 <strong>12</strong> 件、変更 <strong>1</strong> 件、未掲載 <strong>1</strong> 件",
           "<td>&lt;script&gt;alert(1)&lt;/script&gt;&quot;&amp;&#39;</td>",
-          "<td>東京都新宿区4-5</td><td>03-9999-0000</td><td>住所、電話番号</td>",
+          "<th>変更内容</th>",
+          "<td>東京都新宿区4-5</td><td>03-9999-0000</td><td>住所: 東京都新宿区4-1 → 東京都新宿区4-5／電話番号: "
+          "03-9999-1111 → 03-9999-0000</td>",
           "<td>2024/05/20</td>",
           "ほか 10 件は差分ファイルにあります。",
           "<a href=\"./渋谷_カフェ&amp;バー_新規.csv\">渋谷_カフェ&amp;バー_新規.csv</a>",
@@ -143,6 +150,30 @@ TEST(ReportPage, Contents)
           "<td class=\"cap\">40+<br><small>町域データなし</small></td>",
           "町域ごとに検索した組み合わせ: 2、町域の検索: 11 回、見つかった店舗: 39 件、なお上限に達した町域: 2"},
          {"<一>"},
+         5},
+        {"GroupedByPrefecture",
+         [](ReportInput& in) {
+             in.account.coverage = {};
+             for (const char* city :
+                  {"東京都千代田区", "神奈川県横浜市西区", "東京都港区", "北海道札幌市", "京都府京都市"})
+                 in.account.coverage.Add(CoveredPair{city, "まぜそば", {3, 0, 0, false, TownSplit::None, 0, 0, {}}});
+         },
+         {"<tbody>\n<tr class=\"pref\"><th colspan=\"3\">東京都</th></tr>\n<tr><th>千代田区</th><td>3</td>"
+          "<td class=\"sum\">3</td></tr>\n<tr><th>港区</th>",
+          "</tr>\n<tr class=\"pref\"><th colspan=\"3\">神奈川県</th></tr>\n<tr><th>横浜市西区</th>",
+          "<tr class=\"pref\"><th colspan=\"3\">北海道</th></tr>\n<tr><th>札幌市</th>",
+          "<tr class=\"pref\"><th colspan=\"3\">京都府</th></tr>\n<tr><th>京都市</th>",
+          "<tfoot><tr><th>計</th><td class=\"sum\">15</td><td class=\"sum\">15</td></tr></tfoot>"},
+         {"<th>東京都千代田区</th>", "<th>都京都市</th>"},
+         5},
+        {"ListingsAndPlaces",
+         [](ReportInput& in) {
+             in.account.placesFound = 28;
+             in.account.duplicatesPassedOver = 4;
+         },
+         {"<tr><th>見つかった店舗</th><td>掲載 28 件（うち 4 件はファイルにすでにある店舗の重複で、店舗としては 24 "
+          "件）</td></tr>"},
+         {},
          5},
         {"NoPredecessor",
          [](ReportInput& in) {
