@@ -31,24 +31,29 @@ function(lumio_test_group target)
   endforeach()
 endfunction()
 
-# Registers the cases of a GoogleTest executable. With LABEL unit, the cases of the suites
-# named after SINGLE_THREADED are "unit" and every other case is "threads"; in the normal
-# build the single-threaded cases run with a pthread_create that stops them, so the list
-# cannot hide a thread from ThreadSanitizer. Other labels are taken as they are.
+# Registers a GoogleTest executable as a few processes, each running a shard of the cases
+# of one group (GoogleTest's GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX): a process per case
+# would cost more than most cases do (under AddressSanitizer about half a second to start
+# an executable, against a few milliseconds a case). A failing shard prints the failing
+# cases by name; run one with `bin/<executable> --gtest_filter=Suite.Case`.
+#
+# With LABEL unit, the cases of the suites named after SINGLE_THREADED are "unit" and every
+# other case is "threads"; in the normal build the single-threaded cases run with a
+# pthread_create that stops them, so the list cannot hide a thread from ThreadSanitizer.
+# Other labels are taken as they are. SHARDS (default 2) is the processes per group.
 function(lumio_gtest target)
-  cmake_parse_arguments(ARG "" "LABEL;DISCOVERY_TIMEOUT" "SINGLE_THREADED" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "SINGLE_THREADED" ${ARGN})
   lumio_test_precompiled_headers(${target})
-  set(extra)
-  if(ARG_DISCOVERY_TIMEOUT)
-    list(APPEND extra DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 2)
   endif()
   if(NOT ARG_LABEL STREQUAL "unit")
-    gtest_discover_tests(${target} ${extra} PROPERTIES LABELS ${ARG_LABEL})
+    lumio_gtest_shards(${target} ${ARG_LABEL} ${ARG_SHARDS} "*" "")
     lumio_test_group(${target} ${ARG_LABEL})
     return()
   endif()
   if(NOT ARG_SINGLE_THREADED)
-    gtest_discover_tests(${target} ${extra} PROPERTIES LABELS threads)
+    lumio_gtest_shards(${target} threads ${ARG_SHARDS} "*" "")
     lumio_test_group(${target} threads)
     return()
   endif()
@@ -59,12 +64,25 @@ function(lumio_gtest target)
   endforeach()
   list(JOIN patterns ":" filter)
   if(LUMIO_SANITIZE)
-    gtest_discover_tests(${target} ${extra} TEST_FILTER "${filter}" PROPERTIES LABELS unit)
+    lumio_gtest_shards(${target} unit ${ARG_SHARDS} "${filter}" "")
   else()
-    gtest_discover_tests(${target} ${extra} TEST_FILTER "${filter}"
-      PROPERTIES LABELS unit ENVIRONMENT "LD_PRELOAD=${LUMIO_NOTHREADS_LIBRARY}")
+    lumio_gtest_shards(${target} unit ${ARG_SHARDS} "${filter}" "LD_PRELOAD=${LUMIO_NOTHREADS_LIBRARY}")
     add_dependencies(${target} lumio_nothreads)
   endif()
-  gtest_discover_tests(${target} ${extra} TEST_FILTER "-${filter}" PROPERTIES LABELS threads)
+  lumio_gtest_shards(${target} threads ${ARG_SHARDS} "-${filter}" "")
   lumio_test_group(${target} unit threads)
+endfunction()
+
+# One test per shard: <target>.<group>.<k>of<shards>.
+function(lumio_gtest_shards target group shards filter environment)
+  math(EXPR last "${shards} - 1")
+  foreach(k RANGE ${last})
+    set(name ${target}.${group}.${k}of${shards})
+    add_test(NAME ${name} COMMAND ${target} "--gtest_filter=${filter}" --gtest_brief=1)
+    set(env "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${k}")
+    if(environment)
+      list(APPEND env "${environment}")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS ${group} ENVIRONMENT "${env}" TIMEOUT 1500)
+  endforeach()
 endfunction()

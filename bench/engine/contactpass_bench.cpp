@@ -10,7 +10,7 @@
 // The pass keeps a site on one worker through its pauses, so with W workers it also cannot
 // beat sites × 2 s / W; both figures are reported beside the measured time.
 #include "contactsites.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 #include "engine/contacts/sitefetcher.h"
 
 #include <benchmark/benchmark.h>

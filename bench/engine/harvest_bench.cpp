@@ -3,10 +3,10 @@
 // pages of about 1 KB, 100 KB and 1 MB.
 #include "common/download.h"
 #include "common/textops.h"
-#include "engine/csvwriter.h"
-#include "engine/harvestworker.h"
-#include "engine/placedetail.h"
-#include "engine/postalcode.h"
+#include "engine/output/csvwriter.h"
+#include "engine/run/harvestworker.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/postalcode.h"
 
 #include "fakeservice.h"
 #include "fakesites.h"
@@ -71,7 +71,7 @@ void BM_HarvestRun(benchmark::State& state)
     for (auto _ : state) {
         window.calls.clear();
         window.outcomes.clear();
-        HarvestWorker worker(job, window, deps);
+        HarvestWorker worker(window.WithAreaLines(job), window, deps);
         worker.Execute();
         if (window.outcomes.empty() || window.outcomes.back().rowsWritten != kPairs * kPlacesPerSearch)
             state.SkipWithError("the run did not write every place");

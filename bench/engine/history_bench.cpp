@@ -1,7 +1,7 @@
 // What the place history costs a run: recording one pair (40 listings, 40 rows of about
 // 1 KB) into a file on this machine's disk that already holds 20,000 places, asking
 // whether a pair's places are known, and opening such a file (with its quick check).
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
 #include "tempdir.h"
 

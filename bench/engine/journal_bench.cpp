@@ -1,6 +1,6 @@
 // What the journal costs a run per pair: the output file flushed to disk, then one record
 // appended to the journal and flushed to disk, on this machine's disk.
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
 
 #include "tempdir.h"
 

@@ -3,7 +3,7 @@
 // first, full run, with and without new places only; and how many places it marks changed
 // when, as in life, it reaches the service under another host form, every pin has moved by
 // a few metres, review counts have grown and one place in 40 has a new telephone number.
-#include "engine/harvestworker.h"
+#include "engine/run/harvestworker.h"
 
 #include "fakeservice.h"
 #include "placesite.h"
@@ -40,7 +40,7 @@ RunCost Run(const HarvestJob& job, const test::PlaceSite& site, test::FakeServic
     test::RecordingWindow window;
     window.areaLines = site.AreaLines();
     service.ClearRequests();
-    HarvestWorker worker(job, window, deps);
+    HarvestWorker worker(window.WithAreaLines(job), window, deps);
     worker.Execute();
     return {service.RequestCount(), waitedMs->load(), window.outcomes.at(0).account.history.changed};
 }

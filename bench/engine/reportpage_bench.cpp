@@ -2,7 +2,7 @@
 // its hover title, a tenth of them marked new or changed, 500 no longer listed) over 50
 // cities of three prefectures by 20 categories with a full history sample, and how large
 // the page becomes. The page of that size is checked in a browser by tests/report.
-#include "engine/reportpage.h"
+#include "engine/report/reportpage.h"
 
 #include "common/codepage.h"
 
@@ -20,8 +20,8 @@ constexpr int kPlaces = 10000;
 PlaceRow SampleRow(int number)
 {
     PlaceRow row;
-    row[kColName] = UTF8ToAnsi("店舗 " + std::to_string(number) + " 本店＆カフェ");
-    row[kColAddress] = UTF8ToAnsi("東京都千代田区丸の内" + std::to_string(number) + "-1-1 ビル 3F");
+    row[kColName] = Utf8ToCp932("店舗 " + std::to_string(number) + " 本店＆カフェ");
+    row[kColAddress] = Utf8ToCp932("東京都千代田区丸の内" + std::to_string(number) + "-1-1 ビル 3F");
     row[kColTel] = "03-1234-" + std::to_string(1000 + number);
     return row;
 }

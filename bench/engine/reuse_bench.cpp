@@ -1,7 +1,7 @@
 // A run where a third of the listings recur (6 pairs; each search lists 20 places of its
 // own and 10 that every search lists), with and without reuse: requests per row and the
 // sum of the fixed waits, which is the run's time at the production pacing.
-#include "engine/harvestworker.h"
+#include "engine/run/harvestworker.h"
 
 #include "fakeservice.h"
 #include "fakesites.h"
@@ -39,7 +39,7 @@ void BM_RecurringPlaces(benchmark::State& state)
         window.outcomes.clear();
         service.ClearRequests();
         *waitedMs = 0;
-        HarvestWorker worker(job, window, deps);
+        HarvestWorker worker(window.WithAreaLines(job), window, deps);
         worker.Execute();
         requests = service.RequestCount();
     }

@@ -3,9 +3,9 @@
 // block search stays at the cap, and a run of new places with the postal codes from the
 // town data against one asking the postal service for each.
 #include "common/codepage.h"
-#include "engine/paircoverage.h"
-#include "engine/postalcode.h"
-#include "engine/towndata.h"
+#include "engine/model/paircoverage.h"
+#include "engine/service/postalcode.h"
+#include "engine/towns/towndata.h"
 
 #include "fixture.h"
 #include "placesite.h"
@@ -101,7 +101,7 @@ void BM_SplitOfACityAtTheCap(benchmark::State& state)
     HarvestJob job = site.Job(dir / "out.csv");
     job.townsFile = LUMIO_TOWNS_DB;
     job.reportPage = false;
-    const std::vector<std::string> areaLines = {"13104," + test::Sjis(kSplitCity) + ",35.7,139.7"};
+    const std::vector<std::string> areaLines = {"13104," + std::string(kSplitCity) + ",35.7,139.7"};
     if (const std::string problem = TownDataProblem(job.townsFile); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;

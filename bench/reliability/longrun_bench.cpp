@@ -2,7 +2,7 @@
 // 40) against the made-up service with zero waits. The service runs in a child process,
 // so the figures are the engine's alone. Prints the peak and current resident memory
 // when the 1,000th place is reached and at the end, and the open descriptors before and after the run.
-#include "engine/harvestworker.h"
+#include "engine/run/harvestworker.h"
 #include "placesite.h"
 #include "runservices.h"
 
@@ -53,10 +53,8 @@ std::size_t OpenDescriptors()
 }
 
 // Counts the places as their status is shown; keeps nothing else.
-class CountingWindow : public lumio::HarvestWindow {
+class CountingWindow : public lumio::HarvestFrontEnd {
 public:
-    explicit CountingWindow(std::vector<std::string> areaLines) : areaLines_(std::move(areaLines)) {}
-    std::vector<std::string> LoadAreaList(const lumio::AreaSelection&) override { return areaLines_; }
     void InitProgress(int) override {}
     void StepProgress() override {}
     void ShowStatus(const std::string& caption) override
@@ -72,7 +70,6 @@ public:
     lumio::RunOutcome outcome;
 
 private:
-    std::vector<std::string> areaLines_;
     int places_ = 0;
 };
 
@@ -132,8 +129,9 @@ int main(int argc, char* argv[])
     lumio::test::RunServices services =
         lumio::test::MakeRunServices(lumio::test::SameOrigins(origin), dir / "tmp.dat", kTimeoutMs);
     services.deps.wait = [](int) {};
-    CountingWindow window(site.AreaLines());
-    const lumio::HarvestJob job = site.Job(dir / "out.csv");
+    CountingWindow window;
+    lumio::HarvestJob job = site.Job(dir / "out.csv");
+    job.areaLines = site.AreaLines();
 
     const Memory atStart = ReadMemory();
     const std::size_t descriptorsBefore = OpenDescriptors();

@@ -45,8 +45,8 @@ const std::string& Utf8Reply(std::size_t bytes)
 
 const std::string& AnsiReply(std::size_t bytes)
 {
-    static const std::string small = lumio::UTF8ToAnsi(Utf8Reply(256 * 1024));
-    static const std::string large = lumio::UTF8ToAnsi(Utf8Reply(1024 * 1024));
+    static const std::string small = lumio::Utf8ToCp932(Utf8Reply(256 * 1024));
+    static const std::string large = lumio::Utf8ToCp932(Utf8Reply(1024 * 1024));
     return bytes == 256 * 1024 ? small : large;
 }
 
@@ -54,7 +54,7 @@ void BM_UTF8ToAnsi(benchmark::State& state)
 {
     const std::string& reply = Utf8Reply(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lumio::UTF8ToAnsi(reply));
+        benchmark::DoNotOptimize(lumio::Utf8ToCp932(reply));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(reply.size()));
 }

@@ -26,7 +26,7 @@ QIcon ProgramIcon()
     return icon;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+LumioApplication::LumioApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("lumiomap"));
     // No display name: Qt would append it to every caption, error boxes included.
@@ -40,7 +40,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallJapaneseTranslation(*this);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool LumioApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

@@ -7,9 +7,9 @@
 
 namespace lumio {
 
-class TApplication final : public QApplication {
+class LumioApplication final : public QApplication {
 public:
-    TApplication(int& argc, char** argv);
+    LumioApplication(int& argc, char** argv);
 
     // An error escaping an event handler is shown in the standard error box and the
     // message loop goes on.

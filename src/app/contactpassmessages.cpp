@@ -5,10 +5,10 @@
 #include "app/mainwindow.h"
 #include "app/messagerequests.h"
 #include "app/window_shell.h"
-#include "engine/contactaccount.h"
-#include "engine/contactjournal.h"
-#include "engine/contactoutput.h"
-#include "engine/lastcontactpass.h"
+#include "engine/account/contactaccount.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/contactpass/lastcontactpass.h"
+#include "engine/output/contactoutput.h"
 
 #include <system_error>
 
@@ -53,7 +53,7 @@ bool ContactPassRunner::AskToClose()
     return false; // the pass's end closes the application
 }
 
-void ContactPassRunner::ReportEnd(const ContactPassOutcome& outcome)
+void ContactPassRunner::ShowEndMessage(const ContactPassOutcome& outcome)
 {
     const ContactAccount& account = outcome.account;
     window_.Shell().FlashUntilActive(&window_);

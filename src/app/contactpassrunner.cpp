@@ -2,12 +2,11 @@
 
 #include "app/mainwindow.h"
 #include "common/servicehosts.h"
-#include "engine/lastcontactpass.h"
+#include "engine/contactpass/lastcontactpass.h"
 #include "platform/taskbar.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -21,12 +20,6 @@ namespace {
 // The most characters of a shop's name the status line shows: a name from the web may be
 // of any length.
 constexpr int kNameShown = 40;
-
-QEvent::Type WakeEventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
 
 // A shop's name for the status line: one line, not too long.
 QString ShownName(QString name)
@@ -105,7 +98,7 @@ void ContactPassRunner::Start(const std::filesystem::path& input, const std::fil
             ContactPassOutcome outcome = PassOf(job, *this, stop_);
             std::unique_lock lock(mutex_);
             handed_.outcome = std::move(outcome);
-            Wake(lock);
+            wake_.Wake(lock);
         });
     } catch (...) {
         running_ = false;
@@ -122,7 +115,7 @@ void ContactPassRunner::Begin(int shops, int done)
     handed_.done = done;
     handed_.name.clear();
     handed_.progress = true;
-    Wake(lock);
+    wake_.Wake(lock);
 }
 
 void ContactPassRunner::ShopDone(int done, int shops, const std::string& name)
@@ -132,34 +125,12 @@ void ContactPassRunner::ShopDone(int done, int shops, const std::string& name)
     handed_.done = done;
     handed_.name = name;
     handed_.progress = true;
-    Wake(lock);
-}
-
-void ContactPassRunner::Wake(std::unique_lock<std::mutex>& lock)
-{
-    if (handed_.wakePosted) {
-        lock.unlock();
-        return;
-    }
-    handed_.wakePosted = true;
-    // Made while the mutex is held and posted after it is let go: the window thread takes
-    // the mutex before Qt deletes the event, so the event is complete for it.
-    auto* wake = new QEvent(WakeEventType());
-    lock.unlock();
-    QCoreApplication::postEvent(this, wake);
-}
-
-void ContactPassRunner::customEvent(QEvent* /*event*/)
-{
-    // Only the wake-ups come here. The event is not read: what to do is taken from the state
-    // under the mutex, which orders it after the pass's thread made the event.
-    OnWake();
+    wake_.Wake(lock);
 }
 
 void ContactPassRunner::OnWake()
 {
     std::unique_lock lock(mutex_);
-    handed_.wakePosted = false;
     const bool progress = std::exchange(handed_.progress, false);
     const int shops = handed_.shops;
     const int done = handed_.done;
@@ -199,10 +170,10 @@ void ContactPassRunner::Finish(const ContactPassOutcome& outcome)
     RestoreCursor();
     if (closing_) {
         // The user has confirmed closing: the window saves its settings and ends.
-        window_.FinishRun(6);
+        window_.CloseAfterRun();
         return;
     }
-    ReportEnd(outcome);
+    ShowEndMessage(outcome);
     GiveWindowBack();
 }
 

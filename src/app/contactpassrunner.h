@@ -1,13 +1,13 @@
 // The contact pass as the window runs it: after a run that ended complete with the option on,
 // or continued at start-up. The pass runs on a thread of its own. Its progress and its end
-// pass to the window thread under a std::mutex, and the event posted to the window thread
-// only wakes it (as in window_harvest_bridge.h), so thread checkers see every hand-off.
+// pass to the window thread under a std::mutex, and a WindowWakeBridge wakes the window
+// thread for them, so thread checkers see every hand-off.
 // While the pass runs the window's inputs stay disabled and the cancel button stops it.
 #pragma once
 
-#include "engine/contactpass.h"
+#include "app/window_wake_bridge.h"
+#include "engine/contactpass/contactpass.h"
 
-#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -21,7 +21,7 @@ namespace lumio {
 
 class MainWindow;
 
-class ContactPassRunner final : public QObject, private ContactProgress {
+class ContactPassRunner final : private ContactProgress {
 public:
     // Must be created on the window thread, after the window's controls.
     explicit ContactPassRunner(MainWindow& window);
@@ -47,24 +47,19 @@ public:
     // stays, so starting the pass on that file again still continues it).
     void OfferToContinue(const std::filesystem::path& historyFile);
 
-protected:
-    // The wake-ups posted by the pass's threads.
-    void customEvent(QEvent* event) override;
-
 private:
     // ContactProgress: called on the pass's threads, one call at a time.
     void Begin(int shops, int done) override;
     void ShopDone(int done, int shops, const std::string& name) override;
 
-    // Pass's thread, `lock` on mutex_ held: lets it go and wakes the window thread, unless
-    // a wake-up is on its way already (it will find what was handed over since).
-    void Wake(std::unique_lock<std::mutex>& lock);
-    // Window thread: shows the latest progress handed over, then the end once it came.
+    // Window thread, at each wake-up: shows the latest progress handed over, then the end
+    // once it came.
     void OnWake();
     void ShowProgress(int shops, int done, const QString& name);
     // The pass has ended: its thread is joined, the window given back (or closed), the end told.
     void Finish(const ContactPassOutcome& outcome);
-    void ReportEnd(const ContactPassOutcome& outcome);
+    // The pass's end message.
+    void ShowEndMessage(const ContactPassOutcome& outcome);
     void GiveWindowBack();
     void RestoreCursor();
 
@@ -84,10 +79,10 @@ private:
         std::string name; // the shop done last (UTF-8); empty before the first
         bool progress = false;
         std::optional<ContactPassOutcome> outcome;
-        bool wakePosted = false;
     };
     std::mutex mutex_;
     Handed handed_;
+    WindowWakeBridge wake_{mutex_, [this] { OnWake(); }};
 };
 
 } // namespace lumio

@@ -10,13 +10,13 @@ int main(int argc, char** argv)
     const lumio::SingleInstanceLock lock(lumio::SingleInstanceLockPath("LumioMap_Search"));
     if (!lock.IsHeld())
         return 1; // another copy runs: leave silently
-    lumio::TApplication app(argc, argv);
+    lumio::LumioApplication app(argc, argv);
     lumio::QtWindowShell shell;
     lumio::MainWindow window(shell, lumio::ExecutableDir());
     lumio::FrmMain = &window;
     window.move(0, 0);
     window.show();
-    const int result = lumio::TApplication::exec();
+    const int result = lumio::LumioApplication::exec();
     lumio::FrmMain = nullptr;
     return result;
 }

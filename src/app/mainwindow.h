@@ -10,10 +10,10 @@
 #include "app/window_shell.h"
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
-#include "engine/enginedeps.h"
-#include "engine/enginesetup.h"
-#include "engine/harvestjob.h"
-#include "engine/harvestwindow.h"
+#include "engine/model/harvestjob.h"
+#include "engine/run/enginedeps.h"
+#include "engine/run/enginesetup.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <QEvent>
 #include <QString>
@@ -64,19 +64,19 @@ public:
     QListWidget* lstArea = nullptr;
     QLabel* lblSort = nullptr;
     QComboBox* cmbSort = nullptr;
-    QCheckBox* chkOpt1 = nullptr;
+    QCheckBox* payPayOnlyBox = nullptr;
     // One row per place (「重複を除く」).
-    QCheckBox* chkOpt2 = nullptr;
+    QCheckBox* uniqueRowsBox = nullptr;
     QToolButton* btnOptions = nullptr;
-    QToolButton* btnLastReport = nullptr;
+    QToolButton* btnLastReportPage = nullptr;
     QLabel* lblOptions = nullptr;
     QLabel* lblPairs = nullptr;
     QPushButton* btnAction = nullptr;
     QPushButton* btnClear = nullptr;
     QPushButton* btnCancel = nullptr;
     QCheckBox* chkItem = nullptr;
-    QToolButton* spbCollapse = nullptr;
-    QToolButton* spbExpand = nullptr;
+    QToolButton* collapseAllButton = nullptr;
+    QToolButton* expandAllButton = nullptr;
     QTreeWidget* TreeView = nullptr;
     QLabel* lblStatus = nullptr;
     QProgressBar* prgBar = nullptr;
@@ -92,17 +92,16 @@ public:
     bool taskbarAvailable = false;
     QString outputPath;
     QString categoryIndexList;
-    // End code of the current run: 0 started/rows written, 1 nothing found, 2 cancelled,
-    // 5 closing requested, 6 closing confirmed, 9 service unreachable.
-    int endCode = 0;
-    // FormCreate found the reference database file.
-    bool bDbExists = false;
+    // What the user asked of the current run (a stop, a close); None: it ends with `found`.
+    RunEndRequest endRequest = RunEndRequest::None;
+    // SetUpWindow found the reference database file.
+    bool referenceDataFound = false;
 
     // Start-up and closing.
-    void FormCreate();
+    void SetUpWindow();
     void WMAfterShow();
     // Whether the window may close now (see closeEvent).
-    bool FormCloseQuery();
+    bool MayClose();
     // Ends the application without asking the window again (database missing, or a
     // close confirmed during a run once the worker has stopped).
     void EndApplication();
@@ -120,8 +119,8 @@ public:
     void CheckNodeAndChildren(QTreeWidgetItem* node, bool ticked);
     void SyncItemCheckBox();
     void chkItemClick();
-    // Shared by spbExpand (Tag 1: expand all) and spbCollapse (Tag 2: collapse all).
-    void spbExpandClick(QToolButton* sender);
+    // Shared by expandAllButton (Tag 1: expand all) and collapseAllButton (Tag 2: collapse all).
+    void ExpandOrCollapseAll(QToolButton* sender);
 
     // Area list.
     void LoadAreaItems();
@@ -138,16 +137,20 @@ public:
     void SaveSettings();
 
     // Run control.
-    void btnActionClick();
+    void StartClicked();
     void btnCancelClick();
     void btnClearClick();
     void btnOptionsClick();
-    void btnLastReportClick();
-    void UpdateLastReportButton();
+    void btnLastReportPageClick();
+    void UpdateLastReportPageButton();
     // lblPairs: the pairs ticked and their least time (no request).
     void UpdatePairEstimate();
-    // Reports an end code and gives the window back (5 and 6 end the application).
-    void FinishRun(int code);
+    // Tells how the run ended (the user's request, else its result) and gives the window
+    // back; a close asked for ends the application instead.
+    void FinishRun();
+    // The end of a run (or contact pass) during which the user confirmed closing: the
+    // settings are saved and the application ends.
+    void CloseAfterRun();
 
     // At start-up, when the last run this window started left its journal, asks whether
     // to continue it; Yes restores its selection and starts it, appending to its file.
@@ -163,7 +166,6 @@ public:
     void SetEngineDepsFactory(EngineDepsFactory factory) { engineDepsFactory_ = std::move(factory); }
 
     // The worker's steps, run on the window thread while the worker waits.
-    std::vector<std::string> LoadAreaList(const AreaSelection& selection);
     void InitProgress(int maximum);
     void StepProgress();
     void ShowStatus(const QString& caption);
@@ -220,6 +222,13 @@ private:
     void ContinueRun(const RunJournal& journal);
     // Keeps `options` for the next runs and names them under the buttons.
     void SetRunOptions(const RunOptions& options);
+    // The options of a run started now: 「重複を除く」 and the dialog's.
+    RunOptions CurrentRunOptions() const;
+    // Shows `options`: ticks 「重複を除く」 and keeps the dialog's (SetRunOptions).
+    void ShowRunOptions(const RunOptions& options);
+    // Whether a run with `options` can start (RunOptionsProblem); when not, says why and
+    // false, before any file is asked for or touched.
+    bool MayRunWithOptions(const RunOptions& options);
     // The place history of a run started now; none while history is off.
     std::filesystem::path RunHistoryFile() const;
     // Stops a worker still running when the window goes away, without any message.
@@ -228,7 +237,11 @@ private:
     IWindowShell& shell_;
     std::filesystem::path programDir_;
     AppPaths paths_;
+    // The dialog's options; 「重複を除く」 is its tick box's (CurrentRunOptions).
     RunOptions runOptions_;
+    // Why the town data cannot be read, found at start; empty when it can. The dialog and the
+    // line under the buttons say it.
+    QString townDataProblem_;
     std::unique_ptr<RefDatabase> database_;
     std::vector<QTreeWidgetItem*> nodes_;
     // Non-zero while the program itself changes tick boxes, so that only the user's own
@@ -243,7 +256,7 @@ private:
     bool workerEnded_ = false;
     // ... and the window is still handling it (the worker waits for it meanwhile).
     bool inNotifyDone_ = false;
-    RunEndReport runEnd_;
+    RunEndMessage runEnd_;
     RunPace pace_;
     bool cursorOverridden_ = false;
     std::unique_ptr<ContactPassRunner> contactPass_;

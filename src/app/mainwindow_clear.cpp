@@ -26,11 +26,8 @@ void MainWindow::btnClearClick()
     SetStatusText(QString());
 
     cmbSort->setCurrentIndex(0);
-    chkOpt1->setChecked(false);
-    chkOpt2->setChecked(false);
-    RunOptions cleared;
-    cleared.townDataProblem = runOptions_.townDataProblem;
-    SetRunOptions(cleared);
+    payPayOnlyBox->setChecked(false);
+    ShowRunOptions(RunOptions{});
     chkItem->setChecked(false);
     chkItemClick();
     chkArea->setChecked(false);

@@ -17,15 +17,16 @@ void MainWindow::ConnectHandlers()
     connect(cmbArea, &QComboBox::activated, this, [this] { RunHandler([this] { cmbAreaClick(); }); });
     connect(lstArea, &QListWidget::itemChanged, this, &MainWindow::AreaItemToggled);
     connect(chkItem, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkItemClick(); }); });
-    for (QToolButton* button : {spbExpand, spbCollapse})
-        connect(button, &QToolButton::clicked, this, [this, button] { spbExpandClick(button); });
+    for (QToolButton* button : {expandAllButton, collapseAllButton})
+        connect(button, &QToolButton::clicked, this, [this, button] { ExpandOrCollapseAll(button); });
     connect(TreeView, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* node, int /*column*/) { TreeViewNodeToggled(node); });
-    connect(btnAction, &QPushButton::clicked, this, [this] { RunHandler([this] { btnActionClick(); }); });
+    connect(btnAction, &QPushButton::clicked, this, [this] { RunHandler([this] { StartClicked(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { btnCancelClick(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { RunHandler([this] { btnClearClick(); }); });
     connect(btnOptions, &QToolButton::clicked, this, [this] { RunHandler([this] { btnOptionsClick(); }); });
-    connect(btnLastReport, &QToolButton::clicked, this, [this] { RunHandler([this] { btnLastReportClick(); }); });
+    connect(btnLastReportPage, &QToolButton::clicked, this,
+            [this] { RunHandler([this] { btnLastReportPageClick(); }); });
     // Every change of a tick (the user's or the program's) and of the area box: the pairs
     // are counted again once the event loop has them all (a middle category, 「エリア選択」
     // change many boxes at once).

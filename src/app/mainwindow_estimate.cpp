@@ -3,9 +3,9 @@
 #include "app/mainwindow.h"
 
 #include "common/codepage.h"
-#include "engine/arealist.h"
-#include "engine/leasttime.h"
-#include "engine/pairplan.h"
+#include "engine/job/arealist.h"
+#include "engine/job/pairplan.h"
+#include "engine/run/leasttime.h"
 #include "refdb/refdb.h"
 
 #include <QLabel>
@@ -21,7 +21,7 @@ constexpr int kPairsTop = 423;
 void MainWindow::UpdatePairEstimate()
 {
     QString text;
-    if (bDbExists && !ending_) {
+    if (referenceDataFound && !ending_) {
         const HarvestJob job = BuildJob();
         int pairs = 0;
         if (!job.area.ticked.empty() && !job.categoryIndexList.empty()) {

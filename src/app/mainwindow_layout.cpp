@@ -102,15 +102,15 @@ void MainWindow::CreateControls()
                        QStringLiteral("近い順")});
     cmbSort->setCurrentIndex(0);
 
-    chkOpt1 = Make<QCheckBox>(this, "chkOpt1");
-    chkOpt1->setText(QStringLiteral("PayPay可のみ"));
-    chkOpt2 = Make<QCheckBox>(this, "chkOpt2");
-    chkOpt2->setText(QStringLiteral("重複を除く"));
+    payPayOnlyBox = Make<QCheckBox>(this, "chkOpt1");
+    payPayOnlyBox->setText(QStringLiteral("PayPay可のみ"));
+    uniqueRowsBox = Make<QCheckBox>(this, "chkOpt2");
+    uniqueRowsBox->setText(QStringLiteral("重複を除く"));
     btnOptions = Make<QToolButton>(this, "btnOptions");
     btnOptions->setText(QStringLiteral("詳細オプション…"));
-    btnLastReport = Make<QToolButton>(this, "btnLastReport");
-    btnLastReport->setText(QStringLiteral("前回のレポート"));
-    btnLastReport->setEnabled(false);
+    btnLastReportPage = Make<QToolButton>(this, "btnLastReportPage");
+    btnLastReportPage->setText(QStringLiteral("前回のレポート"));
+    btnLastReportPage->setEnabled(false);
     lblOptions = Make<QLabel>(this, "lblOptions");
     lblPairs = Make<QLabel>(this, "lblPairs");
     SetRunOptions(runOptions_);
@@ -128,8 +128,8 @@ void MainWindow::CreateControls()
     chkItem = Make<QCheckBox>(this, "chkItem");
     chkItem->setText(QStringLiteral(" 業種選択"));
 
-    spbCollapse = MakeSpeedButton(this, "spbCollapse", "+", 2);
-    spbExpand = MakeSpeedButton(this, "spbExpand", "-", 1);
+    collapseAllButton = MakeSpeedButton(this, "spbCollapse", "+", 2);
+    expandAllButton = MakeSpeedButton(this, "spbExpand", "-", 1);
 
     TreeView = Make<QTreeWidget>(this, "TreeView");
     TreeView->setFont(GothicFont(13));
@@ -171,18 +171,18 @@ void MainWindow::PlaceControls()
     lblSort->adjustSize();
     lblSort->move(12, 339);
     cmbSort->setGeometry(48, 335, 105, 20);
-    chkOpt1->setGeometry(165, 327, 100, 17);
-    chkOpt2->setGeometry(165, 345, 100, 17);
+    payPayOnlyBox->setGeometry(165, 327, 100, 17);
+    uniqueRowsBox->setGeometry(165, 345, 100, 17);
     btnAction->setGeometry(8, 366, 128, 27);
     btnClear->setGeometry(136, 366, 127, 27);
     btnCancel->setGeometry(8, 393, 255, 27);
     // The row under the buttons, which the status line has to itself during a run.
     btnOptions->setGeometry(8, 420, 104, 15);
-    btnLastReport->setGeometry(114, 420, std::max(btnLastReport->sizeHint().width(), 90), 15);
-    lblOptions->move(btnLastReport->geometry().right() + 7, 421);
+    btnLastReportPage->setGeometry(114, 420, std::max(btnLastReportPage->sizeHint().width(), 90), 15);
+    lblOptions->move(btnLastReportPage->geometry().right() + 7, 421);
     chkItem->setGeometry(272, 13, 80, 14);
-    spbCollapse->setGeometry(553, 15, 15, 15);
-    spbExpand->setGeometry(569, 15, 15, 15);
+    collapseAllButton->setGeometry(553, 15, 15, 15);
+    expandAllButton->setGeometry(569, 15, 15, 15);
     TreeView->setGeometry(269, 32, 315, 388);
     prgBar->setGeometry(0, kClientHeight - kProgressHeight, kClientWidth, kProgressHeight);
 }
@@ -198,20 +198,20 @@ void MainWindow::SetInputControlsEnabled(bool enabled)
 {
     btnAction->setEnabled(enabled);
     btnCancel->setEnabled(!enabled);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2,
-                                         lstArea, TreeView, spbCollapse, spbExpand, btnOptions})
+    for (QWidget* control : std::initializer_list<QWidget*>{btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem,
+                                                            payPayOnlyBox, uniqueRowsBox, lstArea, TreeView,
+                                                            collapseAllButton, expandAllButton, btnOptions})
         control->setEnabled(enabled);
     // A run's status, long as it may be, has the row under the buttons to itself.
-    for (QWidget* control : std::initializer_list<QWidget*>{btnOptions, btnLastReport, lblOptions, lblPairs})
+    for (QWidget* control : std::initializer_list<QWidget*>{btnOptions, btnLastReportPage, lblOptions, lblPairs})
         control->setVisible(enabled);
 }
 
 void MainWindow::SetTabOrder()
 {
     // Focus order of the layout; labels, speed buttons and the bar take no focus.
-    QWidget* order[] = {chkArea,  cmbArea,   lstArea, cmbSort, chkItem,    TreeView,     btnAction,
-                        btnClear, btnCancel, chkOpt1, chkOpt2, btnOptions, btnLastReport};
+    QWidget* order[] = {chkArea,  cmbArea,   lstArea,       cmbSort,       chkItem,    TreeView,         btnAction,
+                        btnClear, btnCancel, payPayOnlyBox, uniqueRowsBox, btnOptions, btnLastReportPage};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     prgBar->setFocusPolicy(Qt::NoFocus);

@@ -4,8 +4,8 @@
 #include "app/contactpassrunner.h"
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
-#include "engine/harvestworker.h"
-#include "engine/towndata.h"
+#include "engine/run/harvestworker.h"
+#include "engine/towns/towndata.h"
 #include "platform/taskbar.h"
 #include "refdb/refdb.h"
 
@@ -24,11 +24,11 @@ MainWindow::MainWindow(IWindowShell& shell, std::filesystem::path programDir, QW
     : QWidget(parent), shell_(shell), programDir_(std::move(programDir)), paths_(AppPathsFor(programDir_))
 {
     setObjectName(QStringLiteral("FrmMain"));
-    runOptions_.townDataProblem = QString::fromStdString(TownDataProblem(paths_.townsFile));
+    townDataProblem_ = QString::fromStdString(TownDataProblem(paths_.townsFile));
     CreateControls();
     contactPass_ = std::make_unique<ContactPassRunner>(*this);
     ConnectHandlers();
-    FormCreate();
+    SetUpWindow();
 }
 
 MainWindow::~MainWindow()
@@ -38,12 +38,12 @@ MainWindow::~MainWindow()
     contactPass_.reset();
 }
 
-void MainWindow::FormCreate()
+void MainWindow::SetUpWindow()
 {
     taskbarAvailable = InitializeTaskbarAPI();
     std::error_code ec;
-    bDbExists = std::filesystem::is_regular_file(paths_.databaseFile, ec);
-    if (!bDbExists)
+    referenceDataFound = std::filesystem::is_regular_file(paths_.databaseFile, ec);
+    if (!referenceDataFound)
         return; // WMAfterShow reports it
     // An error opening the database or reading the categories is shown, and start-up
     // goes on: the settings are still restored after the window is shown.
@@ -91,9 +91,9 @@ void MainWindow::customEvent(QEvent* event)
 
 void MainWindow::WMAfterShow()
 {
-    if (bDbExists) {
+    if (referenceDataFound) {
         RunHandler([this] { LoadSettings(); });
-        UpdateLastReportButton();
+        UpdateLastReportPageButton();
         UpdatePairEstimate();
         RunHandler([this] { OfferToContinueLastRun(); });
         // A run continued just now comes first; the pass is offered again at the next start.
@@ -112,7 +112,7 @@ void MainWindow::EndApplication()
     shell_.EndApplication();
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::MayClose()
 {
     if (ending_)
         return true;
@@ -131,14 +131,14 @@ bool MainWindow::FormCloseQuery()
         // The run ended while the question was open: close as from an idle window.
         return RunHandler([this] { SaveSettings(); });
     }
-    endCode = endCode == 5 ? 6 : 5;
+    endRequest = endRequest == RunEndRequest::Close ? RunEndRequest::CloseStopSent : RunEndRequest::Close;
     btnCancel->click();
     return false; // the run's end closes the application
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery())
+    if (MayClose())
         event->accept();
     else
         event->ignore();

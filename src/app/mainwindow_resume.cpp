@@ -3,10 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "app/window_shell.h"
-#include "engine/jobsources.h"
-#include "engine/lastrun.h"
-#include "engine/resumejob.h"
-#include "engine/savedselection.h"
+#include "engine/job/runoptions.h"
+#include "engine/job/savedselection.h"
+#include "engine/journal/lastrun.h"
+#include "engine/journal/resumejob.h"
+#include "engine/run/jobsources.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,6 +77,8 @@ void MainWindow::ContinueRun(const RunJournal& journal)
     const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();
     if (!hosts)
         return;
+    if (!MayRunWithOptions(ContinuedRunOptions(*source.job, CurrentRunOptions())))
+        return;
     // The file keeps its rows: no save dialog, nothing deleted.
     outputPath = QString::fromStdString(source.job->outputPath.string());
     categoryIndexList = QString::fromStdString(source.job->categoryIndexList);
@@ -88,16 +91,10 @@ void MainWindow::ContinueRun(const RunJournal& journal)
 
 void MainWindow::RestoreSelection(const HarvestJob& job)
 {
-    chkOpt1->setChecked(job.payPayOnly);
-    chkOpt2->setChecked(job.uniqueRows);
-    // History stays as set now: a continued run records as a new one would. New-only and
-    // the deeper search are the run's own: its pairs so far were harvested with them.
-    RunOptions options = runOptions_;
-    options.newOnly = job.newOnly;
-    options.deepSearch = job.deepSearch;
-    options.townSearch = job.townSearch;
-    options.postalLocal = job.postalLocal;
-    SetRunOptions(options);
+    payPayOnlyBox->setChecked(job.payPayOnly);
+    // History stays as set now: a continued run records as a new one would. New-only, the
+    // deeper search and the rest are the run's own: its pairs so far were harvested with them.
+    ShowRunOptions(ContinuedRunOptions(job, CurrentRunOptions()));
     cmbSort->setCurrentIndex(SortOrderOf(job.sortIndex));
     cmbArea->setCurrentIndex(
         AreaComboIndex(job.area.prefectureIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));

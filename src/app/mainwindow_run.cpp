@@ -7,14 +7,15 @@
 #include "app/savefilename.h"
 #include "app/window_harvest_bridge.h"
 #include "app/window_shell.h"
-#include "common/codepage.h"
 #include "common/outputlock.h"
 #include "common/servicehosts.h"
-#include "engine/enginesetup.h"
-#include "engine/harvestworker.h"
-#include "engine/jobsources.h"
-#include "engine/lastrun.h"
-#include "engine/runfileclash.h"
+#include "engine/job/arealist.h"
+#include "engine/job/runoptions.h"
+#include "engine/journal/lastrun.h"
+#include "engine/run/enginesetup.h"
+#include "engine/run/harvestworker.h"
+#include "engine/run/jobsources.h"
+#include "engine/run/runfileclash.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +62,7 @@ QString RemoveExistingFile(const QString& path)
     return {};
 }
 
-// The category tree as the engine's nodes: texts in code page 932, level and parent.
+// The category tree as the engine's nodes: texts (UTF-8, as shown), level and parent.
 std::vector<CategoryNode> TreeNodes(const MainWindow& window)
 {
     std::vector<CategoryNode> nodes;
@@ -71,7 +72,7 @@ std::vector<CategoryNode> TreeNodes(const MainWindow& window)
         const int level = MainWindow::NodeLevel(window.Node(k));
         if (level == 0)
             middle = k;
-        nodes.push_back({UTF8ToAnsi(window.Node(k)->text(0).toStdString()), level, level == 0 ? -1 : middle});
+        nodes.push_back({window.Node(k)->text(0).toStdString(), level, level == 0 ? -1 : middle});
     }
     return nodes;
 }
@@ -87,7 +88,7 @@ std::vector<bool> TreeTicks(const MainWindow& window)
 
 } // namespace
 
-void MainWindow::btnActionClick()
+void MainWindow::StartClicked()
 {
     // A worker that has ended but not yet been let go is released here; one that still
     // runs keeps the window from starting another (or touching its output file).
@@ -114,6 +115,9 @@ void MainWindow::btnActionClick()
     // host no run can start.
     const std::optional<ServiceHosts> hosts = ConfiguredServiceHosts();
     if (!hosts)
+        return;
+    // Likewise: options that cannot run here are refused as the runner refuses them.
+    if (!MayRunWithOptions(CurrentRunOptions()))
         return;
 
     outputPath = DefaultSaveFileName(cmbArea->currentIndex(), cmbArea->currentText());
@@ -168,7 +172,7 @@ void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
     // record the run itself is no worse off.
     RecordLastRun(SettingsPath(), job.outputPath);
 
-    endCode = 0;
+    endRequest = RunEndRequest::None;
     if (!cursorOverridden_) {
         QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
         cursorOverridden_ = true;
@@ -187,12 +191,14 @@ void MainWindow::StartRun(HarvestJob job, const ServiceHosts& hosts)
         bridge_ = std::make_unique<WindowHarvestBridge>(*this);
     bridge_->Rearm();
     workerEnded_ = false;
-    runEnd_ = RunEndReport{};
+    runEnd_ = RunEndMessage{};
     pace_.resumedPairs = 0;
     pace_.begun = 0;
     pace_.counting = false;
     found = RunResult::NothingFound;
     runActive = true;
+    // The area lines come from the database this thread owns, before the worker starts.
+    PutAreaLines(job, [this]() -> RefDatabase& { return Database(); });
     worker_ = std::make_unique<HarvestWorker>(std::move(job), *bridge_, std::move(deps));
     worker_->Start();
 }
@@ -202,22 +208,16 @@ HarvestJob MainWindow::BuildJob() const
     HarvestJob job;
     job.outputPath = std::filesystem::path(outputPath.toStdString());
     SetJobCategories(job, TreeNodes(*this), TreeTicks(*this));
-    job.payPayOnly = chkOpt1->isChecked();
-    job.uniqueRows = chkOpt2->isChecked();
-    job.newOnly = runOptions_.newOnly;
-    job.deepSearch = runOptions_.deepSearch;
-    // Without the town data neither option can run: the dialog shows why.
-    const bool townData = runOptions_.townDataProblem.isEmpty();
-    job.townSearch = townData && runOptions_.townSearch;
-    job.postalLocal = townData && runOptions_.postalLocal;
+    job.payPayOnly = payPayOnlyBox->isChecked();
+    SetJobOptions(job, CurrentRunOptions());
     job.townsFile = paths_.townsFile;
     job.historyFile = RunHistoryFile();
     job.sortIndex = cmbSort->currentIndex();
     job.area.prefectureIndex = cmbArea->currentIndex();
-    job.area.prefectureName = UTF8ToAnsi(cmbArea->currentText().toStdString());
+    job.area.prefectureName = cmbArea->currentText().toStdString();
     for (int row = 0; row < AreaCount(); ++row) {
         if (IsAreaChecked(row))
-            job.area.ticked.push_back({row, UTF8ToAnsi(lstArea->item(row)->text().toStdString())});
+            job.area.ticked.push_back({row, lstArea->item(row)->text().toStdString()});
     }
     return job;
 }
@@ -229,33 +229,32 @@ void MainWindow::btnCancelClick()
         contactPass_->Cancel();
         return;
     }
-    if (endCode == 0 && runActive) {
+    if (endRequest == RunEndRequest::None && runActive) {
         const MsgAnswer answer =
             shell_.ShowMessage(this, Question("取得処理を中断します。\nよろしいですか？", "中断確認"));
         // The run may have ended while the question was open; its end has been reported.
-        if (answer != MsgAnswer::Yes || !runActive || endCode != 0)
+        if (answer != MsgAnswer::Yes || !runActive || endRequest != RunEndRequest::None)
             return;
-        endCode = 2;
+        endRequest = RunEndRequest::Stop;
         if (worker_)
             worker_->Terminate();
         return;
     }
-    if (endCode == 0) {
-        endCode = ResultCode(found);
-        FinishRun(endCode);
+    if (endRequest == RunEndRequest::None) {
+        FinishRun();
         return;
     }
-    if (endCode == 5 && runActive) {
+    if (endRequest == RunEndRequest::Close && runActive) {
         if (worker_)
             worker_->Terminate();
-        endCode = 6;
+        endRequest = RunEndRequest::CloseStopSent;
         return;
     }
-    // A stop already asked for (2 or 6) ends with the worker's own end notification:
-    // restoring the window now would let a new run start beside the old worker.
+    // A stop already asked for ends with the worker's own end notification: restoring the
+    // window now would let a new run start beside the old worker.
     if (runActive)
         return;
-    FinishRun(endCode);
+    FinishRun();
 }
 
 void MainWindow::ReleaseWorker()

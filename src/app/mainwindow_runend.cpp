@@ -1,5 +1,5 @@
-// The report at the end of a run: the message for its end code, with the run's account
-// in the box's details, then the window given back.
+// The end of a run: the message for how it ended, with the run's account in the box's
+// details, then the window given back.
 #include "app/mainwindow.h"
 
 #include "app/contactpassrunner.h"
@@ -45,20 +45,28 @@ MessageBoxRequest WithDetails(MessageBoxRequest request, const QString& details,
 
 } // namespace
 
-void MainWindow::FinishRun(int code)
+void MainWindow::CloseAfterRun()
 {
     if (cursorOverridden_) {
         QApplication::restoreOverrideCursor();
         cursorOverridden_ = false;
     }
+    btnCancel->setEnabled(false);
+    // The user has confirmed closing: an unwritable settings file is reported and the
+    // application ends all the same.
+    RunHandler([this] { SaveSettings(); });
+    EndApplication();
+}
 
-    if (code == 5 || code == 6) {
-        btnCancel->setEnabled(false);
-        // The user has confirmed closing: an unwritable settings file is reported and
-        // the application ends all the same.
-        RunHandler([this] { SaveSettings(); });
-        EndApplication();
+void MainWindow::FinishRun()
+{
+    if (endRequest == RunEndRequest::Close || endRequest == RunEndRequest::CloseStopSent) {
+        CloseAfterRun();
         return;
+    }
+    if (cursorOverridden_) {
+        QApplication::restoreOverrideCursor();
+        cursorOverridden_ = false;
     }
 
     // The run is over: its last status (「… 取得中」) no longer holds; the bar shows the
@@ -66,13 +74,23 @@ void MainWindow::FinishRun(int code)
     SetStatusColour(false);
     SetStatusText(QString());
 
+    const RunResult result = found.load();
     bool continueNow = false;
     if (!runEnd_.failure.isEmpty()) {
-        // The job failed outright: that is the outcome to tell, whatever the code.
+        // The job failed outright: that is the outcome to tell, whatever else.
         shell_.ShowMessage(
             this, WithDetails({runEnd_.failure, QStringLiteral("エラー"), MsgButtons::Ok, MsgIcon::Information, true},
                               runEnd_.account, runEnd_.reportPage, outputPath, shell_, this));
-    } else if (code == 0) {
+    } else if (endRequest == RunEndRequest::Stop) {
+        // The user stopped the run: say what became of it and how to go on.
+        MessageBoxRequest notice = Notice("取得を中断しました。ここまでの行は保存されています。", "中断");
+        notice.text += runEnd_.resumable ? QStringLiteral("\n続きは次回の起動時に再開できます。")
+                                         : QStringLiteral("\nこの取得は再開できません。");
+        shell_.ShowMessage(this, WithDetails(notice, runEnd_.account, runEnd_.reportPage, outputPath, shell_, this));
+        // Asked at once, as the next start would: No leaves it to that start.
+        if (runEnd_.resumable)
+            continueNow = true;
+    } else if (result == RunResult::RowsWritten) {
         shell_.PlayQuestionSound();
         shell_.FlashUntilActive(this);
         MessageBoxRequest question =
@@ -87,19 +105,10 @@ void MainWindow::FinishRun(int code)
                 shell_.ShowMessage(this,
                                    Notice("保存したファイルを開くプログラムが見つかりませんでした。", "エラー", false));
         }
-    } else if (code == 1) {
+    } else if (result == RunResult::NothingFound) {
         shell_.ShowMessage(this, WithDetails(Notice("該当する情報は見つかりませんでした。", "検索終了"),
                                              runEnd_.account, runEnd_.reportPage, outputPath, shell_, this));
-    } else if (code == 2) {
-        // The user stopped the run: say what became of it and how to go on.
-        MessageBoxRequest notice = Notice("取得を中断しました。ここまでの行は保存されています。", "中断");
-        notice.text += runEnd_.resumable ? QStringLiteral("\n続きは次回の起動時に再開できます。")
-                                         : QStringLiteral("\nこの取得は再開できません。");
-        shell_.ShowMessage(this, WithDetails(notice, runEnd_.account, runEnd_.reportPage, outputPath, shell_, this));
-        // Asked at once, as the next start would: No leaves it to that start.
-        if (runEnd_.resumable)
-            continueNow = true;
-    } else if (code == 9) {
+    } else if (result == RunResult::ServiceUnreachable) {
         MessageBoxRequest notice = Notice(
             "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。", "エラー");
         if (runEnd_.outageStopped)
@@ -114,7 +123,7 @@ void MainWindow::FinishRun(int code)
     prgBar->setTextVisible(false);
     prgBar->setToolTip(QString());
     SetInputControlsEnabled(true);
-    UpdateLastReportButton();
+    UpdateLastReportPageButton();
 
     if (continueNow) {
         // Once the worker is let go: a run continued now must not start beside it. Until
@@ -133,7 +142,8 @@ void MainWindow::FinishRun(int code)
 
     // A run that walked every pair and wrote rows is followed by the contact pass over its
     // file, once its own end has been told.
-    if (code == 0 && runEnd_.failure.isEmpty() && runEnd_.complete && runOptions_.contacts)
+    if (endRequest == RunEndRequest::None && result == RunResult::RowsWritten && runEnd_.failure.isEmpty()
+        && runEnd_.complete && runOptions_.contacts)
         contactPass_->Start(std::filesystem::path(outputPath.toStdString()), RunHistoryFile());
 }
 

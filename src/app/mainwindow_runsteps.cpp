@@ -1,10 +1,9 @@
-// The worker's steps on the window thread: the area lines, the progress bar (and the
-// dock's), the status line and the end of the run.
+// The worker's steps on the window thread: the progress bar (and the dock's), the status
+// line and the end of the run.
 #include "app/mainwindow.h"
 
-#include "engine/arealist.h"
-#include "engine/remainingtime.h"
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/run/remainingtime.h"
 #include "platform/taskbar.h"
 
 #include <QApplication>
@@ -33,11 +32,6 @@ void ShowPairsEnded(QProgressBar& bar, RunPace& pace, bool dock, int ended)
 }
 
 } // namespace
-
-std::vector<std::string> MainWindow::LoadAreaList(const AreaSelection& selection)
-{
-    return BuildAreaLines(selection, Database());
-}
 
 void MainWindow::InitProgress(int maximum)
 {

@@ -1,9 +1,9 @@
 // The settings file: the last selection, restored after start-up and saved at the end.
-// The keys and their reading are the saved selection's (engine/savedselection.h); this
-// file only moves them between the file and the controls.
+// The keys and their reading are the saved selection's (engine/job/savedselection.h); this
+// file only moves them between the file and the controls, the options as one value.
 #include "app/mainwindow.h"
 
-#include "engine/savedselection.h"
+#include "engine/job/savedselection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,16 +31,8 @@ void MainWindow::LoadSettings()
         return;
     }
 
-    chkOpt1->setChecked(saved.payPayOnly);
-    chkOpt2->setChecked(saved.uniqueRows);
-    RunOptions options = runOptions_;
-    options.newOnly = saved.newOnly;
-    options.recordHistory = saved.recordHistory;
-    options.deepSearch = saved.deepSearch;
-    options.townSearch = saved.townSearch;
-    options.postalLocal = saved.postalLocal;
-    options.contacts = saved.contacts;
-    SetRunOptions(options);
+    payPayOnlyBox->setChecked(saved.payPayOnly);
+    ShowRunOptions(saved);
     cmbSort->setCurrentIndex(saved.sortIndex);
     cmbArea->setCurrentIndex(
         AreaComboIndex(saved.areaIndex, static_cast<std::size_t>(std::max(cmbArea->count() - 1, 0))));
@@ -107,15 +99,9 @@ void MainWindow::SaveSettings()
         return;
 
     SavedSelection selection;
+    static_cast<RunOptions&>(selection) = CurrentRunOptions();
     selection.sortIndex = cmbSort->currentIndex();
-    selection.payPayOnly = chkOpt1->isChecked();
-    selection.uniqueRows = chkOpt2->isChecked();
-    selection.newOnly = runOptions_.newOnly;
-    selection.recordHistory = runOptions_.recordHistory;
-    selection.deepSearch = runOptions_.deepSearch;
-    selection.townSearch = runOptions_.townSearch;
-    selection.postalLocal = runOptions_.postalLocal;
-    selection.contacts = runOptions_.contacts;
+    selection.payPayOnly = payPayOnlyBox->isChecked();
     selection.areaIndex = cmbArea->currentIndex();
     std::vector<bool> areaTicks;
     for (int k = 0; k < AreaCount(); ++k)

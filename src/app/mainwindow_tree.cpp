@@ -2,8 +2,7 @@
 // categories, the "all categories" box and the expand/collapse buttons.
 #include "app/mainwindow.h"
 
-#include "common/codepage.h"
-#include "engine/categorynodes.h"
+#include "engine/job/categorynodes.h"
 #include "refdb/refdb.h"
 
 #include <QCheckBox>
@@ -26,7 +25,7 @@ void MainWindow::LoadCategoryTree()
         QTreeWidgetItem* node = categoryNode.level == 0
                                   ? new QTreeWidgetItem(TreeView)
                                   : new QTreeWidgetItem(nodes_.at(static_cast<std::size_t>(categoryNode.parentIndex)));
-        node->setText(0, QString::fromUtf8(ToUTF8(categoryNode.text)));
+        node->setText(0, QString::fromStdString(categoryNode.text));
         // Two states only: no automatic tristate on middle categories.
         node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
@@ -112,7 +111,7 @@ void MainWindow::chkItemClick()
         SetNodeChecked(node, ticked);
 }
 
-void MainWindow::spbExpandClick(QToolButton* sender)
+void MainWindow::ExpandOrCollapseAll(QToolButton* sender)
 {
     if (nodes_.empty())
         return;

@@ -1,7 +1,7 @@
 #include "app/optionsdialog.h"
 
-#include "engine/enginedeps.h"
-#include "engine/leasttime.h"
+#include "engine/run/enginedeps.h"
+#include "engine/run/leasttime.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -43,7 +43,12 @@ QString OptionLabel(const char* name, OptionCostOf option)
     return QString::fromUtf8(name) + QStringLiteral("（") + OptionCost(option) + QStringLiteral("）");
 }
 
-OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDialog(parent)
+OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : OptionsDialog(options, QString(), parent)
+{
+}
+
+OptionsDialog::OptionsDialog(const RunOptions& options, const QString& townDataProblem, QWidget* parent)
+    : QDialog(parent), given_(options)
 {
     setObjectName(QStringLiteral("dlgOptions"));
     setWindowTitle(QStringLiteral("詳細オプション"));
@@ -76,8 +81,7 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
     chkPostalLocal = new QCheckBox(OptionLabel("郵便番号を内蔵データで引く", OptionCostOf::PostalLocal), this);
     chkPostalLocal->setObjectName(QStringLiteral("chkPostalLocal"));
     chkPostalLocal->setChecked(options.postalLocal);
-    townDataProblem_ = options.townDataProblem;
-    if (townDataProblem_.isEmpty()) {
+    if (townDataProblem.isEmpty()) {
         chkTowns->setToolTip(
             QStringLiteral("なお上限（40 件）に達した組み合わせを、市区町村の町域（大字・町丁目）ごとにもう一度"
                            "検索し、上限に達した町域は丁目ごとに検索します（新宿区なら最大 174 回の検索）。"
@@ -89,9 +93,14 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
                 .arg(Seconds(kWaitAfterPostalMs)));
     } else {
         // Without the data neither can run: say why instead of a tick box that does nothing.
+        // A box ticked before stays open until it is unticked, for a start with it is refused.
         for (QCheckBox* box : {chkTowns, chkPostalLocal}) {
-            box->setEnabled(false);
-            box->setToolTip(townDataProblem_);
+            box->setEnabled(box->isChecked());
+            box->setToolTip(townDataProblem);
+            connect(box, &QCheckBox::toggled, box, [box](bool ticked) {
+                if (!ticked)
+                    box->setEnabled(false);
+            });
         }
     }
 
@@ -125,18 +134,17 @@ OptionsDialog::OptionsDialog(const RunOptions& options, QWidget* parent) : QDial
 
 RunOptions OptionsDialog::Options() const
 {
-    RunOptions options;
+    RunOptions options = given_;
     options.newOnly = chkNewOnly->isChecked();
     options.recordHistory = chkHistory->isChecked();
     options.deepSearch = chkDeep->isChecked();
     options.townSearch = chkTowns->isChecked();
     options.postalLocal = chkPostalLocal->isChecked();
     options.contacts = chkContacts->isChecked();
-    options.townDataProblem = townDataProblem_;
     return options;
 }
 
-QString RunOptionsCaption(const RunOptions& options)
+QString RunOptionsCaption(const RunOptions& options, const QString& townDataProblem)
 {
     QStringList named;
     if (options.newOnly)
@@ -144,9 +152,9 @@ QString RunOptionsCaption(const RunOptions& options)
     named << (options.recordHistory ? QStringLiteral("履歴を記録") : QStringLiteral("履歴を記録しない"));
     if (options.deepSearch)
         named << QStringLiteral("追加検索");
-    if (options.townDataProblem.isEmpty() && options.townSearch)
+    if (townDataProblem.isEmpty() && options.townSearch)
         named << QStringLiteral("町域ごとに検索");
-    if (options.townDataProblem.isEmpty() && options.postalLocal)
+    if (townDataProblem.isEmpty() && options.postalLocal)
         named << QStringLiteral("郵便番号は内蔵データ");
     if (options.contacts)
         named << QStringLiteral("連絡先を取得");

@@ -63,9 +63,9 @@ std::optional<QString> QtWindowShell::AskSaveFileName(QWidget* owner, const Save
     return dialog.selectedFiles().constFirst();
 }
 
-bool QtWindowShell::EditRunOptions(QWidget* owner, RunOptions& options)
+bool QtWindowShell::EditRunOptions(QWidget* owner, RunOptions& options, const QString& townDataProblem)
 {
-    OptionsDialog dialog(options, owner);
+    OptionsDialog dialog(options, townDataProblem, owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     options = dialog.Options();

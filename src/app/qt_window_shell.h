@@ -15,7 +15,7 @@ public:
     MsgAnswer ShowMessage(QWidget* owner, const MessageBoxRequest& request) override;
     void ShowError(QWidget* owner, const QString& text) override;
     std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) override;
-    bool EditRunOptions(QWidget* owner, RunOptions& options) override;
+    bool EditRunOptions(QWidget* owner, RunOptions& options, const QString& townDataProblem) override;
     void PlayQuestionSound() override;
     void FlashUntilActive(QWidget* window) override;
     bool OpenWithDesktop(const QString& path) override;

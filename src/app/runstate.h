@@ -21,7 +21,17 @@ struct RunPace {
     int dockShown = -1;
 };
 
-struct RunEndReport {
+// The window's own part in how its current run ends: a stop or a close the user asked
+// for. Without one, the run's RunResult decides its end message.
+enum class RunEndRequest {
+    None,          // nothing asked: the run ends by itself
+    Stop,          // the user stopped the run
+    Close,         // the window is to close: the run's end closes it
+    CloseStopSent, // ... and the run has been told to stop
+};
+
+// What the end message of a run tells (the message box at its end and its details).
+struct RunEndMessage {
     // A run that failed outright: the message for the user; empty otherwise.
     QString failure;
     // The account of the run, for the end message's details.

@@ -2,37 +2,12 @@
 
 #include "app/mainwindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QThread>
-
-#include <exception>
 #include <utility>
 
 namespace lumio {
-namespace {
 
-// The relay's wake-up; it receives nothing else.
-constexpr QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
-
-} // namespace
-
-WindowHarvestBridge::WindowHarvestBridge(MainWindow& window) : window_(window), relay_(*this)
+WindowHarvestBridge::WindowHarvestBridge(MainWindow& window) : window_(window)
 {
-}
-
-void WindowHarvestBridge::Relay::customEvent(QEvent* /*event*/)
-{
-    bridge_.OnWake();
-}
-
-void WindowHarvestBridge::Wake(std::unique_lock<std::mutex>& lock)
-{
-    // Made while the mutex is held and posted after it is let go: the window thread
-    // takes the mutex before Qt deletes the event, so the event is complete for it.
-    auto* wake = new QEvent(kWakeEvent);
-    lock.unlock();
-    QCoreApplication::postEvent(&relay_, wake);
 }
 
 void WindowHarvestBridge::OnWake()
@@ -49,14 +24,14 @@ void WindowHarvestBridge::OnWindowThread(const std::function<void()>& step)
 {
     if (detached_.load())
         return;
-    if (QThread::currentThread() == relay_.thread()) {
+    if (wake_.OnWindowThread()) {
         step();
         return;
     }
     std::unique_lock lock(mutex_);
     pending_ = &step;
     finished_ = false;
-    Wake(lock);
+    wake_.Wake(lock);
     lock.lock();
     stepFinished_.wait(lock, [this] { return finished_; });
 }
@@ -76,23 +51,6 @@ void WindowHarvestBridge::RunPendingStep()
     finished_ = true;
     lock.unlock();
     stepFinished_.notify_all();
-}
-
-std::vector<std::string> WindowHarvestBridge::LoadAreaList(const AreaSelection& selection)
-{
-    std::vector<std::string> lines;
-    std::exception_ptr error;
-    OnWindowThread([&] {
-        try {
-            lines = window_.LoadAreaList(selection);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
-    // The engine decides what a failed area query means for the run.
-    if (error)
-        std::rethrow_exception(error);
-    return lines;
 }
 
 void WindowHarvestBridge::InitProgress(int maximum)
@@ -137,7 +95,7 @@ void WindowHarvestBridge::NotifyDone(const RunOutcome& outcome)
     if (!detached_.load()) {
         std::unique_lock lock(mutex_);
         releaseRequested_ = true;
-        Wake(lock);
+        wake_.Wake(lock);
     }
 }
 

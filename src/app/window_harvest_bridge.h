@@ -3,14 +3,11 @@
 // directly; the window thread is never blocked by the worker.
 //
 // The step and its completion pass between the threads under a std::mutex and a
-// std::condition_variable; the event posted to the window thread only wakes it and
-// carries no data. So every hand-off is an ordinary lock that thread checkers see, not
-// one hidden inside Qt's event queue.
+// std::condition_variable; the window thread is woken through a WindowWakeBridge.
 #pragma once
 
-#include "engine/harvestwindow.h"
-
-#include <QObject>
+#include "app/window_wake_bridge.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,12 +18,11 @@ namespace lumio {
 
 class MainWindow;
 
-class WindowHarvestBridge final : public HarvestWindow {
+class WindowHarvestBridge final : public HarvestFrontEnd {
 public:
     // Must be created on the window thread.
     explicit WindowHarvestBridge(MainWindow& window);
 
-    std::vector<std::string> LoadAreaList(const AreaSelection& selection) override;
     void InitProgress(int maximum) override;
     void StepProgress() override;
     void ShowStatus(const std::string& caption) override;
@@ -48,19 +44,6 @@ public:
     bool WorkerFinished() const { return workerFinished_.load(); }
 
 private:
-    // Lives on the window thread and receives the wake-ups. It never reads the event:
-    // what to do is taken from the state under the mutex.
-    class Relay final : public QObject {
-    public:
-        explicit Relay(WindowHarvestBridge& bridge) : bridge_(bridge) {}
-
-    protected:
-        void customEvent(QEvent* event) override;
-
-    private:
-        WindowHarvestBridge& bridge_;
-    };
-
     // Worker: hands `step` to the window thread and waits until it has run there (or
     // was skipped by a detached window); nothing when detached already.
     void OnWindowThread(const std::function<void()>& step);
@@ -69,12 +52,10 @@ private:
     void RunPendingStep();
     // Window thread, on every wake-up: the pending step, then a release asked for.
     void OnWake();
-    // Worker, with `lock` on mutex_ held: lets the mutex go and wakes the window thread.
-    void Wake(std::unique_lock<std::mutex>& lock);
 
     MainWindow& window_;
-    Relay relay_;
     std::mutex mutex_;
+    WindowWakeBridge wake_{mutex_, [this] { OnWake(); }};
     std::condition_variable stepFinished_;
     // Guarded by mutex_: the step handed over and not yet taken by the window thread,
     // and whether the step the worker waits for is over.

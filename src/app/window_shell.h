@@ -5,6 +5,8 @@
 // instead.
 #pragma once
 
+#include "engine/job/runoptions.h"
+
 #include <QString>
 
 #include <functional>
@@ -39,20 +41,6 @@ struct MessageBoxRequest {
     std::vector<MessageAction> actions{};
 };
 
-// The run options set in the 「詳細オプション」 dialog.
-struct RunOptions {
-    bool newOnly = false;      // 新規のみ
-    bool recordHistory = true; // 履歴を記録する
-    bool deepSearch = false;   // 上限に達した組み合わせを並び順を変えて追加検索
-    bool townSearch = false;   // 上限に達した組み合わせを町域ごとに検索
-    bool postalLocal = false;  // 郵便番号を内蔵データで引く
-    // 店舗サイトから連絡先を取得: the contact pass after a run that ended complete.
-    bool contacts = false;
-    // Not an option: why the town data both need cannot be read (empty when it can). The
-    // dialog disables their tick boxes and says why; a run then uses neither.
-    QString townDataProblem{};
-};
-
 struct SaveDialogRequest {
     QString title;
     QString filter;   // Qt filter text, e.g. "CSVファイル (*.csv)"
@@ -69,9 +57,11 @@ public:
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     // The chosen file name, or nothing when the user cancelled.
     virtual std::optional<QString> AskSaveFileName(QWidget* owner, const SaveDialogRequest& request) = 0;
-    // Offers `options` for change; true when the user confirmed, `options` then holding
-    // the answer, false (and `options` as given) when the user cancelled.
-    virtual bool EditRunOptions(QWidget* owner, RunOptions& options) = 0;
+    // Offers the options of the 「詳細オプション」 dialog in `options` for change; true when the
+    // user confirmed, `options` then holding the answer, false (and `options` as given) when
+    // the user cancelled. `townDataProblem` (RunOptionsProblem's reason; empty when the town
+    // data can be read): the town options' boxes say it and cannot be changed.
+    virtual bool EditRunOptions(QWidget* owner, RunOptions& options, const QString& townDataProblem) = 0;
     virtual void PlayQuestionSound() = 0;
     // Flashes the window's caption and taskbar button until it comes to the front.
     virtual void FlashUntilActive(QWidget* window) = 0;

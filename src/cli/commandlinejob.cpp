@@ -1,11 +1,12 @@
-#include "commandlinejob.h"
+#include "cli/commandlinejob.h"
 
+#include "cli/namematch.h"
+#include "cli/runnerconfig.h"
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "engine/categorynodes.h"
-#include "engine/jobsources.h"
-#include "namematch.h"
-#include "runnerconfig.h"
+#include "engine/job/categorynodes.h"
+#include "engine/job/runoptions.h"
+#include "engine/run/jobsources.h"
 
 #include <algorithm>
 #include <set>
@@ -23,12 +24,13 @@ std::vector<std::string> TypedForms(const std::vector<std::string>& names)
     return forms;
 }
 
-std::vector<std::string> NodeTextsOf(const std::vector<CategoryNode>& nodes)
+// The category nodes' texts (UTF-8 already) trimmed: what a typed category is compared with.
+std::vector<std::string> NodeFormsOf(const std::vector<CategoryNode>& nodes)
 {
     std::vector<std::string> texts;
     texts.reserve(nodes.size());
     for (const CategoryNode& node : nodes)
-        texts.push_back(node.text);
+        texts.push_back(TrimText(node.text));
     return texts;
 }
 
@@ -40,7 +42,7 @@ std::size_t PositionOf(const std::string& name, const std::vector<std::string>& 
     return static_cast<std::size_t>(found - forms.begin());
 }
 
-// The ticked entries of a list of `entries` (database texts) named by `names`, in list order.
+// The ticked entries (UTF-8) of a list of `entries` (database texts) named by `names`, in list order.
 std::vector<AreaEntry> TickedEntries(const std::vector<std::string>& names, const std::vector<std::string>& entries,
                                      std::string_view what)
 {
@@ -50,7 +52,7 @@ std::vector<AreaEntry> TickedEntries(const std::vector<std::string>& names, cons
         positions.insert(PositionOf(name, forms, what));
     std::vector<AreaEntry> ticked;
     for (const std::size_t position : positions)
-        ticked.push_back({static_cast<int>(position), entries[position]});
+        ticked.push_back({static_cast<int>(position), ToUTF8(entries[position])});
     return ticked;
 }
 
@@ -66,7 +68,7 @@ AreaSelection SelectedAreas(const RunnerOptions& options, RefDatabase& database)
     const std::size_t position = PositionOf(options.cities->prefecture, TypedForms(prefectures), "都道府県");
     // The combo lists the prefectures after its first item, by AreaID.
     selection.prefectureIndex = static_cast<int>(position) + 1;
-    selection.prefectureName = prefectures[position];
+    selection.prefectureName = ToUTF8(prefectures[position]);
     const std::vector<std::string> cities = database.QueryCities(selection.prefectureIndex);
     selection.ticked = TickedEntries(options.cities->cities, cities, options.cities->prefecture + " の市区町村");
     return selection;
@@ -76,7 +78,7 @@ AreaSelection SelectedAreas(const RunnerOptions& options, RefDatabase& database)
 // else a small category, by its name or as "中分類/小分類" where a name is in both levels.
 void TickCategory(const std::string& name, const std::vector<CategoryNode>& nodes, std::vector<bool>& ticks)
 {
-    const std::vector<std::string> texts = TypedForms(NodeTextsOf(nodes));
+    const std::vector<std::string> texts = NodeFormsOf(nodes);
     bool named = false;
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         const int parent = nodes[k].parentIndex;
@@ -126,17 +128,9 @@ void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job)
         job.sortIndex = *options.sortIndex;
     if (options.paypayOnly)
         job.payPayOnly = true;
-    if (options.uniqueRows)
-        job.uniqueRows = true;
-    if (options.newOnly)
-        job.newOnly = *options.newOnly;
-    if (options.deepSearch)
-        job.deepSearch = *options.deepSearch;
-    if (options.townSearch)
-        job.townSearch = *options.townSearch;
-    if (options.postalLocal)
-        job.postalLocal = *options.postalLocal;
-    job.reportPage = !options.noReportPage;
+    RunOptions run = JobOptions(job);
+    ApplyOptionFlags(options, run);
+    SetJobOptions(job, run);
     job.shardNumber = options.shardNumber;
     job.shardCount = options.shardCount;
 }

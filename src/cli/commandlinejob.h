@@ -2,9 +2,9 @@
 // with the same prefectures or cities and categories ticked.
 #pragma once
 
-#include "engine/harvestjob.h"
+#include "cli/runneroptions.h"
+#include "engine/model/harvestjob.h"
 #include "refdb/refdb.h"
-#include "runneroptions.h"
 
 #include <filesystem>
 
@@ -21,7 +21,8 @@ HarvestJob CommandLineJob(const RunnerOptions& options, RefDatabase& database, c
 int PrefectureAreaIndex(const std::string& name, RefDatabase& database);
 
 // What every source of the job takes from the command line: the part of the pair list
-// (--shard), and --sort, --paypay and --unique where they were given.
+// (--shard), --sort and --paypay where they were given, and the option flags over the
+// job's options (ApplyOptionFlags).
 void ApplyRunOptions(const RunnerOptions& options, HarvestJob& job);
 
 } // namespace lumio

@@ -1,16 +1,8 @@
-#include "consolewindow.h"
+#include "cli/consolewindow.h"
 
-#include "engine/arealist.h"
-#include "engine/remainingtime.h"
+#include "engine/run/remainingtime.h"
 
 namespace lumio {
-
-std::vector<std::string> ConsoleWindow::LoadAreaList(const AreaSelection& selection)
-{
-    if (!database_)
-        throw RefDbError("参照データベースを開いていません。");
-    return BuildAreaLines(selection, *database_);
-}
 
 void ConsoleWindow::InitProgress(int maximum)
 {

@@ -2,9 +2,8 @@
 // through the display the command line chose.
 #pragma once
 
-#include "engine/harvestwindow.h"
-#include "progressdisplay.h"
-#include "refdb/refdb.h"
+#include "cli/progressdisplay.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,13 +12,10 @@
 
 namespace lumio {
 
-class ConsoleWindow : public HarvestWindow {
+class ConsoleWindow : public HarvestFrontEnd {
 public:
-    // `database` gives the area lines of a new run; a continued run has them from its
-    // journal and needs none (nullptr).
-    ConsoleWindow(ProgressDisplay& display, RefDatabase* database) : display_(display), database_(database) {}
+    explicit ConsoleWindow(ProgressDisplay& display) : display_(display) {}
 
-    std::vector<std::string> LoadAreaList(const AreaSelection& selection) override;
     void InitProgress(int maximum) override;
     void StepProgress() override;
     void ShowStatus(const std::string& caption) override;
@@ -39,7 +35,6 @@ public:
 
 private:
     ProgressDisplay& display_;
-    RefDatabase* database_;
     // The worker's steps and the main thread's notices both write to the display.
     std::mutex mutex_;
     ProgressSnapshot now_;

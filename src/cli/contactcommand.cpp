@@ -1,14 +1,13 @@
-#include "contactcommand.h"
+#include "cli/contactcommand.h"
 
+#include "cli/runner.h"
+#include "cli/runnerconfig.h"
+#include "cli/stopsignals.h"
 #include "common/atomicfile.h"
 #include "common/jsontext.h"
 #include "common/samefile.h"
-#include "engine/contactjournal.h"
-#include "engine/contactoutput.h"
-#include "engine/savedselection.h"
-#include "runner.h"
-#include "runnerconfig.h"
-#include "stopsignals.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/output/contactoutput.h"
 
 #include <atomic>
 #include <mutex>
@@ -76,22 +75,20 @@ int ContactsMaxAgeDays(const RunnerOptions& options)
 
 bool ContactsAfterHarvest(const RunnerOptions& options, const ProgramFiles& files)
 {
-    if (options.withContacts)
-        return *options.withContacts;
-    return ReadSavedSelection(files.iniFile).contacts;
+    return RunnerRunOptions(options, files.iniFile).contacts;
 }
 
 std::string ContactFileClash(const RunnerOptions& options, const std::string& input)
 {
-    if (!options.reportFile)
+    if (!options.accountFile)
         return {};
     const std::string output = ContactOutputPath(input);
     const std::pair<std::string, const char*> files[] = {{input, "連絡先を取得する CSV"},
                                                          {output, "連絡先の出力"},
                                                          {ContactJournalPath(output), "連絡先の途中経過の記録"}};
     for (const auto& [file, what] : files) {
-        if (IsSameFile(*options.reportFile, file))
-            return "--report のファイルが" + std::string(what) + "と同じです: " + options.reportFile->string();
+        if (IsSameFile(*options.accountFile, file))
+            return "--report のファイルが" + std::string(what) + "と同じです: " + options.accountFile->string();
     }
     return {};
 }
@@ -110,13 +107,7 @@ ContactPassOutcome RunContactPassFromRunner(const RunnerOptions& options, const 
         outcome = RunContactPass(job, progress, stop);
         done.store(true);
     });
-    bool stopAnnounced = false;
-    while (!done.load()) {
-        if (StopSignalArrived() && !stopAnnounced) {
-            stop.store(true);
-            stopAnnounced = true;
-        }
-    }
+    WaitTakingStopSignals([&] { return done.load(); }, [&] { stop.store(true); });
     pass.join();
     return outcome;
 }
@@ -140,9 +131,9 @@ int RunContactsCommand(const RunnerOptions& options, const std::filesystem::path
     reported.input = givenInput.string();
     if (!reported.output.empty())
         reported.output = ContactOutputPath(reported.input);
-    if (options.reportFile
-        && ReplaceFileAtomically(*options.reportFile, "{\"contacts\":" + ContactAccountJson(reported) + "}\n") != 0) {
-        err << "実行の記録を書き込めませんでした: " << options.reportFile->string() << '\n';
+    if (options.accountFile
+        && ReplaceFileAtomically(*options.accountFile, "{\"contacts\":" + ContactAccountJson(reported) + "}\n") != 0) {
+        err << "実行の記録を書き込めませんでした: " << options.accountFile->string() << '\n';
         exitCode = kExitOutputError;
     }
     if (options.progress == ProgressMode::Json)

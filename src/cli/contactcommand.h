@@ -2,9 +2,9 @@
 // a harvest that ended complete (--with-contacts, or the saved Option7).
 #pragma once
 
-#include "engine/contactpass.h"
-#include "programfiles.h"
-#include "runneroptions.h"
+#include "cli/programfiles.h"
+#include "cli/runneroptions.h"
+#include "engine/contactpass/contactpass.h"
 
 #include <ostream>
 #include <string>

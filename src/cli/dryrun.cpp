@@ -1,10 +1,9 @@
-#include "dryrun.h"
+#include "cli/dryrun.h"
 
-#include "common/codepage.h"
-#include "engine/contactoutput.h"
-#include "engine/leasttime.h"
-#include "engine/pairplan.h"
-#include "engine/towndata.h"
+#include "engine/job/pairplan.h"
+#include "engine/output/contactoutput.h"
+#include "engine/run/leasttime.h"
+#include "engine/towns/towndata.h"
 
 #include <algorithm>
 
@@ -40,8 +39,8 @@ void PrintDryRun(const HarvestJob& job, const std::vector<std::string>& areaLine
     if (job.resume && !job.resume->done.empty())
         ended = std::min<std::size_t>(job.resume->done.back().pairIndex + 1, count);
     for (std::size_t k = slice.first + ended; k < slice.end; ++k) {
-        const std::string city = ToUTF8(plan.pairs[k].cityText);
-        out << k + 1 << '\t' << city << '\t' << ToUTF8(plan.pairs[k].categoryText);
+        const std::string& city = plan.pairs[k].cityText;
+        out << k + 1 << '\t' << city << '\t' << plan.pairs[k].categoryText;
         // Town by town: the most searches a split of the pair can cost, so a user can plan.
         if (towns)
             out << '\t' << towns->MostSplitSearches(city);

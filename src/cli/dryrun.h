@@ -1,7 +1,7 @@
 // --dry-run: the pairs a run would walk, without a request or a file.
 #pragma once
 
-#include "engine/harvestjob.h"
+#include "engine/model/harvestjob.h"
 
 #include <filesystem>
 #include <ostream>

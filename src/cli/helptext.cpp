@@ -1,7 +1,7 @@
-#include "helptext.h"
+#include "cli/helptext.h"
 
+#include "cli/runneroptions.h"
 #include "lumio/version.h"
-#include "runneroptions.h"
 
 namespace lumio {
 

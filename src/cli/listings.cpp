@@ -1,9 +1,9 @@
-#include "listings.h"
+#include "cli/listings.h"
 
-#include "commandlinejob.h"
+#include "cli/commandlinejob.h"
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "engine/categorynodes.h"
+#include "engine/job/categorynodes.h"
 
 namespace lumio {
 namespace {
@@ -29,7 +29,7 @@ void ListCities(const std::string& prefecture, RefDatabase& database, std::ostre
 void ListCategories(RefDatabase& database, std::ostream& out)
 {
     for (const CategoryNode& node : BuildCategoryNodes(database.QueryCategories()))
-        out << (node.level == 0 ? "" : "  ") << ToUTF8(TrimText(node.text)) << '\n';
+        out << (node.level == 0 ? "" : "  ") << TrimText(node.text) << '\n';
 }
 
 } // namespace lumio

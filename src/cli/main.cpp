@@ -1,6 +1,6 @@
 // lumiomap-harvest: harvests a selection without a window.
+#include "cli/runner.h"
 #include "common/exepath.h"
-#include "runner.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "namematch.h"
+#include "cli/namematch.h"
 
 #include <algorithm>
 #include <numeric>

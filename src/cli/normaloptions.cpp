@@ -1,4 +1,4 @@
-#include "normaloptions.h"
+#include "cli/normaloptions.h"
 
 #include "common/normalpath.h"
 
@@ -19,7 +19,7 @@ RunnerOptions WithNormalPaths(RunnerOptions options)
     for (std::filesystem::path& part : options.mergeParts)
         part = NormalPath(part);
     options.contactsInput = NormalPath(options.contactsInput);
-    Normalise(options.reportFile);
+    Normalise(options.accountFile);
     Normalise(options.historyFile);
     Normalise(options.settingsFile);
     return options;

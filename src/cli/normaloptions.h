@@ -1,7 +1,7 @@
 // The files of a command line as the runner names them in its messages and its account.
 #pragma once
 
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
 namespace lumio {
 

@@ -1,6 +1,6 @@
-#include "operandcheck.h"
+#include "cli/operandcheck.h"
 
-#include "optionvalues.h"
+#include "cli/optionvalues.h"
 
 namespace lumio {
 

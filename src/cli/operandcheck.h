@@ -2,7 +2,7 @@
 // command, read into the options.
 #pragma once
 
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The runner's options: their names, what they take, their help line and what each one
 // sets. One table, read by the parser, the help text and the manual page's test.
-#include "optionvalues.h"
-#include "runneroptions_p.h"
+#include "cli/optionvalues.h"
+#include "cli/runneroptions_p.h"
 
 namespace lumio {
 namespace {
@@ -109,7 +109,7 @@ const std::vector<OptionEntry>& OptionEntries()
         {{"--resume", "", "OUTPUT.csv の中断した実行の続きを取得する"},
          [](RunnerOptions& o, const std::string&) { o.resume = true; }},
         {{"--report", "FILE.json", "実行の記録を FILE.json に書き込む"},
-         [](RunnerOptions& o, const std::string& v) { o.reportFile = v; }},
+         [](RunnerOptions& o, const std::string& v) { o.accountFile = v; }},
         {{"--shard", "K/N", "組み合わせの一覧を N 個に分けた K 番目（1 から）だけを取得する"}, ApplyShard},
         {{"--progress", "auto|bar|lines|json", "進行状況の表示（auto: 端末なら bar、そうでなければ lines）"},
          ApplyProgress},

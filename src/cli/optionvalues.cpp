@@ -1,4 +1,4 @@
-#include "optionvalues.h"
+#include "cli/optionvalues.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 // option table only names them.
 #pragma once
 
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
 #include <string>
 #include <string_view>

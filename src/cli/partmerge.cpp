@@ -1,13 +1,13 @@
-#include "partmerge.h"
+#include "cli/partmerge.h"
 
 #include "common/atomicfile.h"
 #include "common/outputlock.h"
-#include "engine/csvwriter.h"
-#include "engine/enginedeps.h"
-#include "engine/mergehistory.h"
-#include "engine/placeid.h"
-#include "engine/placerow.h"
-#include "engine/runjournal.h"
+#include "engine/history/mergehistory.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvwriter.h"
+#include "engine/run/enginedeps.h"
+#include "engine/service/placeid.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

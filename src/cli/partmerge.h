@@ -2,8 +2,8 @@
 // single run of the whole selection writes.
 #pragma once
 
-#include "engine/historyaccount.h"
-#include "engine/partsource.h"
+#include "engine/account/historyaccount.h"
+#include "engine/parts/partsource.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "programfiles.h"
+#include "cli/programfiles.h"
 
 namespace lumio {
 

@@ -2,9 +2,9 @@
 // line names and the reference database.
 #pragma once
 
+#include "cli/runneroptions.h"
 #include "common/apppaths.h"
 #include "refdb/refdb.h"
-#include "runneroptions.h"
 
 #include <filesystem>
 #include <string>

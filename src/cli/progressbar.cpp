@@ -1,6 +1,6 @@
 // The bar display: one line on a terminal, rewritten in place.
-#include "engine/remainingtime.h"
-#include "progressdisplay.h"
+#include "cli/progressdisplay.h"
+#include "engine/run/remainingtime.h"
 
 #include <cmath>
 
@@ -61,7 +61,7 @@ public:
     void Finish(const ProgressSnapshot& now, const RunEnd& end) override
     {
         Draw(now);
-        err_ << '\n' << EndReportText(end) << std::flush;
+        err_ << '\n' << EndMessageText(end) << std::flush;
     }
 
 private:

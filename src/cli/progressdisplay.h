@@ -2,8 +2,8 @@
 // or one JSON object a line for programs that watch the run.
 #pragma once
 
-#include "engine/harvestwindow.h"
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <memory>
 #include <optional>
@@ -57,8 +57,9 @@ std::unique_ptr<ProgressDisplay> MakeLinesDisplay(std::ostream& err);
 std::unique_ptr<ProgressDisplay> MakeBarDisplay(std::ostream& err, int columns);
 std::unique_ptr<ProgressDisplay> MakeJsonDisplay(std::ostream& err);
 
-// Today's closing lines: the failure, the unreachable service, rows and seconds.
-std::string EndReportText(const RunEnd& end);
+// The end message: the closing lines of a run (the failure, the unreachable service,
+// rows and seconds).
+std::string EndMessageText(const RunEnd& end);
 
 // The bar's line, at most `columns` − 1 terminal columns wide (a wide character takes two).
 std::string BarLine(const ProgressSnapshot& now, int columns);

@@ -1,5 +1,5 @@
 // The JSON display: one object a line, for programs that watch the run.
-#include "progressdisplay.h"
+#include "cli/progressdisplay.h"
 
 #include "common/jsontext.h"
 
@@ -52,7 +52,7 @@ public:
     }
     void Finish(const ProgressSnapshot& now, const RunEnd& end) override
     {
-        std::string message = EndReportText(end);
+        std::string message = EndMessageText(end);
         message.pop_back();
         err_ << JsonEndLine(now, end, message) << '\n' << std::flush;
     }

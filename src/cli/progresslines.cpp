@@ -1,6 +1,6 @@
 // The lines display (the runner's output before the other displays existed) and the
 // choice of display.
-#include "progressdisplay.h"
+#include "cli/progressdisplay.h"
 
 #include <sstream>
 
@@ -20,7 +20,7 @@ public:
     {
         err_ << message << '\n' << std::flush;
     }
-    void Finish(const ProgressSnapshot&, const RunEnd& end) override { err_ << EndReportText(end) << std::flush; }
+    void Finish(const ProgressSnapshot&, const RunEnd& end) override { err_ << EndMessageText(end) << std::flush; }
 
 private:
     std::ostream& err_;
@@ -28,7 +28,7 @@ private:
 
 } // namespace
 
-std::string EndReportText(const RunEnd& end)
+std::string EndMessageText(const RunEnd& end)
 {
     std::ostringstream text;
     if (!end.outcome.failureMessage.empty())

@@ -1,9 +1,9 @@
-#include "runhooks.h"
+#include "cli/runhooks.h"
 
+#include "cli/runnerconfig.h"
 #include "common/atomicfile.h"
-#include "engine/jobsources.h"
-#include "engine/runaccount.h"
-#include "runnerconfig.h"
+#include "engine/account/runaccount.h"
+#include "engine/run/jobsources.h"
 
 #include <utility>
 
@@ -65,11 +65,11 @@ std::string ResumeCommand(const RunnerOptions& options, const std::string& outpu
     return command + "--resume " + ShellWord(output);
 }
 
-std::string WriteReport(const RunnerOptions& options, const RunOutcome& outcome)
+std::string WriteAccountFile(const RunnerOptions& options, const RunOutcome& outcome)
 {
-    if (!options.reportFile || ReplaceFileAtomically(*options.reportFile, AccountJson(outcome.account) + "\n") == 0)
+    if (!options.accountFile || ReplaceFileAtomically(*options.accountFile, AccountJson(outcome.account) + "\n") == 0)
         return {};
-    return "実行の記録を書き込めませんでした: " + options.reportFile->string();
+    return "実行の記録を書き込めませんでした: " + options.accountFile->string();
 }
 
 void PrintAccount(const RunnerOptions& options, const RunOutcome& outcome, std::ostream& err)

@@ -2,9 +2,9 @@
 // the account at the end (stderr, and --report as JSON).
 #pragma once
 
-#include "engine/harvestjob.h"
-#include "engine/harvestwindow.h"
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
+#include "engine/model/harvestjob.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <filesystem>
 #include <ostream>
@@ -24,7 +24,7 @@ std::string ResumeCommand(const RunnerOptions& options, const std::string& outpu
 
 // After the run: writes its account to the --report file as JSON. Returns why it could
 // not (a Japanese message naming the file), empty when it could or there is none.
-std::string WriteReport(const RunnerOptions& options, const RunOutcome& outcome);
+std::string WriteAccountFile(const RunnerOptions& options, const RunOutcome& outcome);
 
 // After the run's last lines: prints its account on stderr (not with --progress json,
 // whose lines stay JSON, nor for a run refused before it opened its output), with the

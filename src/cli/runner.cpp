@@ -1,26 +1,27 @@
-#include "runner.h"
+#include "cli/runner.h"
 
-#include "commandlinejob.h"
+#include "cli/commandlinejob.h"
+#include "cli/consolewindow.h"
+#include "cli/contactcommand.h"
+#include "cli/dryrun.h"
+#include "cli/helptext.h"
+#include "cli/normaloptions.h"
+#include "cli/programfiles.h"
+#include "cli/runhooks.h"
+#include "cli/runnercommands.h"
+#include "cli/runnerconfig.h"
+#include "cli/runneroptions.h"
+#include "cli/runpaths.h"
+#include "cli/stopsignals.h"
 #include "common/apppaths.h"
 #include "common/servicehosts.h"
-#include "consolewindow.h"
-#include "contactcommand.h"
-#include "dryrun.h"
-#include "engine/arealist.h"
-#include "engine/contactoutput.h"
-#include "engine/enginesetup.h"
-#include "engine/fileownership.h"
-#include "engine/harvestworker.h"
-#include "engine/towndata.h"
-#include "helptext.h"
-#include "normaloptions.h"
-#include "programfiles.h"
-#include "runhooks.h"
-#include "runnercommands.h"
-#include "runnerconfig.h"
-#include "runneroptions.h"
-#include "runpaths.h"
-#include "stopsignals.h"
+#include "engine/files/fileownership.h"
+#include "engine/job/arealist.h"
+#include "engine/job/runoptionscheck.h"
+#include "engine/output/contactoutput.h"
+#include "engine/run/enginesetup.h"
+#include "engine/run/harvestworker.h"
+#include "engine/towns/towndata.h"
 
 #include <chrono>
 #include <csignal>
@@ -37,16 +38,12 @@ namespace {
 void RunUntilDone(HarvestWorker& worker, ConsoleWindow& window)
 {
     worker.Start();
-    bool stopAnnounced = false;
-    while (!window.Done()) {
-        if (StopSignalArrived()) {
-            worker.Terminate();
-            if (!stopAnnounced) {
-                window.Notice(ProgressEvent::Stop, "中断要求を受け付けました。取得中の店舗を書き込んで終了します。");
-                stopAnnounced = true;
-            }
-        }
-    }
+    WaitTakingStopSignals([&] { return window.Done(); },
+                          [&] {
+                              worker.Terminate();
+                              window.Notice(ProgressEvent::Stop,
+                                            "中断要求を受け付けました。取得中の店舗を書き込んで終了します。");
+                          });
     worker.Join();
 }
 
@@ -68,9 +65,15 @@ HarvestJob JobOf(const RunnerOptions& options, const ProgramFiles& files, std::u
     return job;
 }
 
+// The runner's words for the town data's problem (RunOptionsProblem): the flags that need it.
+std::string TownDataRefusal(const std::string& problem)
+{
+    return "設定エラー: " + problem + "（--towns と --postal-local にはこのデータが必要です）";
+}
+
 // The account as the --report file names it: the output as it was given (made absolute),
 // and the contact pass's files after it, as they always were; the text names them normalised.
-RunOutcome ReportedAsGiven(RunOutcome outcome, const std::filesystem::path& givenOutput)
+RunOutcome AccountAsGiven(RunOutcome outcome, const std::filesystem::path& givenOutput)
 {
     outcome.account.output = std::filesystem::absolute(givenOutput).string();
     if (outcome.account.contacts && !outcome.account.contacts->output.empty()) {
@@ -109,12 +112,14 @@ int Harvest(const RunnerOptions& options, const std::filesystem::path& givenOutp
         job.reportPage = !options.noReportPage;
         job.townsFile = files.paths.townsFile;
         // The town data the options need, before any file is touched or a request made.
-        std::unique_ptr<TownData> towns;
-        if (job.townSearch || job.postalLocal)
-            towns = std::make_unique<TownData>(job.townsFile);
+        if (const std::string problem = RunOptionsProblem(JobOptions(job), job.townsFile); !problem.empty())
+            return refuse(kExitConfigError, TownDataRefusal(problem));
         if (options.dryRun) {
-            PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database),
-                        job.townSearch ? towns.get() : nullptr, out, err);
+            // The town search's most searches of each pair come from the data.
+            const std::unique_ptr<TownData> towns =
+                job.townSearch ? std::make_unique<TownData>(job.townsFile) : std::unique_ptr<TownData>();
+            PrintDryRun(job, job.resume ? job.resume->areaLines : BuildAreaLines(job.area, *database), towns.get(), out,
+                        err);
             if (ContactsAfterHarvest(options, files))
                 err << ContactPassInForce(job.outputPath, !historyFile.empty(), ContactsMaxAgeDays(options)) << '\n';
             return kExitRowsWritten;
@@ -123,9 +128,8 @@ int Harvest(const RunnerOptions& options, const std::filesystem::path& givenOutp
         return refuse(kExitConfigError, DatabaseProblem(files, error));
     } catch (const RunnerConfigError& error) {
         return refuse(kExitConfigError, std::string("設定エラー: ") + error.what());
-    } catch (const TownDataError& error) {
-        return refuse(kExitConfigError, std::string("設定エラー: ") + error.what()
-                                            + "（--towns と --postal-local にはこのデータが必要です）");
+    } catch (const TownDataError& error) { // the file changed since it was checked
+        return refuse(kExitConfigError, TownDataRefusal(error.what()));
     }
     // Before the engine makes or cuts any file, and before the first request: a file beside
     // the output that this program did not write for it is left alone, and so is the run.
@@ -136,8 +140,15 @@ int Harvest(const RunnerOptions& options, const std::filesystem::path& givenOutp
     if (const std::string problem = UnwritableRunPath(options, historyFile); !problem.empty())
         return refuse(kExitOutputError, problem);
 
+    // A new run's area lines, from the database this thread opened; a continued run has
+    // them from its journal.
+    PutAreaLines(job, [&database]() -> RefDatabase& {
+        if (!database)
+            throw RefDbError("参照データベースを開いていません。");
+        return *database;
+    });
     const std::unique_ptr<ProgressDisplay> display = MakeProgressDisplay(options.progress, console, err);
-    ConsoleWindow window(*display, database.get());
+    ConsoleWindow window(*display);
     const auto started = std::chrono::steady_clock::now();
     {
         HarvestWorker worker(std::move(job), window, RunEngineDeps(hosts, ScratchFile(files.paths, ::getpid())));
@@ -156,7 +167,7 @@ int Harvest(const RunnerOptions& options, const std::filesystem::path& givenOutp
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     // Before the last lines, so that they (the JSON "end" too) carry the exit code.
-    if (const std::string problem = WriteReport(options, ReportedAsGiven(outcome, givenOutput)); !problem.empty()) {
+    if (const std::string problem = WriteAccountFile(options, AccountAsGiven(outcome, givenOutput)); !problem.empty()) {
         window.Notice(ProgressEvent::Warning, problem);
         exitCode = kExitOutputError;
     }

@@ -1,8 +1,8 @@
 // The headless run: arguments, configuration, the worker, the stop signals, the exit code.
 #pragma once
 
-#include "engine/harvestwindow.h"
-#include "progressdisplay.h"
+#include "cli/progressdisplay.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,14 +1,14 @@
 // The runner's commands other than a harvest: --merge and the listings.
-#include "runnercommands.h"
+#include "cli/runnercommands.h"
 
-#include "engine/coverageaccount.h"
-#include "engine/historyaccount.h"
-#include "listings.h"
-#include "partmerge.h"
-#include "progressdisplay.h"
+#include "cli/listings.h"
+#include "cli/partmerge.h"
+#include "cli/progressdisplay.h"
+#include "cli/runner.h"
+#include "cli/runnerconfig.h"
+#include "engine/account/coverageaccount.h"
+#include "engine/account/historyaccount.h"
 #include "refdb/refdb.h"
-#include "runner.h"
-#include "runnerconfig.h"
 
 namespace lumio {
 

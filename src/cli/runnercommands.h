@@ -1,8 +1,8 @@
 // The runner's commands other than a harvest, each returning the runner's exit code.
 #pragma once
 
-#include "programfiles.h"
-#include "runneroptions.h"
+#include "cli/programfiles.h"
+#include "cli/runneroptions.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
-#include "operandcheck.h"
-#include "optionvalues.h"
-#include "runneroptions_p.h"
+#include "cli/operandcheck.h"
+#include "cli/optionvalues.h"
+#include "cli/runneroptions_p.h"
 
 #include <functional>
 #include <set>

@@ -55,7 +55,7 @@ struct RunnerOptions {
 
     std::optional<std::filesystem::path> settingsFile; // --settings instead of db/lmp.ini
     bool resume = false;                               // --resume
-    std::optional<std::filesystem::path> reportFile;   // --report FILE.json
+    std::optional<std::filesystem::path> accountFile;  // --report FILE.json: the run's account file
     int shardNumber = 1;
     int shardCount = 1;
     ProgressMode progress = ProgressMode::Auto;

@@ -1,7 +1,7 @@
 // Private to the runner's command line: one entry of the option table and what it sets.
 #pragma once
 
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
 #include <functional>
 #include <string>

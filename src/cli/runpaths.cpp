@@ -1,9 +1,9 @@
-#include "runpaths.h"
+#include "cli/runpaths.h"
 
 #include "common/apppaths.h"
-#include "engine/differencefiles.h"
-#include "engine/reportpage.h"
-#include "engine/runfileclash.h"
+#include "engine/history/differencefiles.h"
+#include "engine/report/reportpage.h"
+#include "engine/run/runfileclash.h"
 
 #include <unistd.h>
 
@@ -78,16 +78,16 @@ std::string RunFileClash(const RunnerOptions& options, const std::filesystem::pa
                          const std::filesystem::path& historyFile)
 {
     return RunFileClash(
-        RunFileSet{options.outputFile, settingsFile, historyFile, options.reportFile, !options.noReportPage});
+        RunFileSet{options.outputFile, settingsFile, historyFile, options.accountFile, !options.noReportPage});
 }
 
 std::string UnwritableRunPath(const RunnerOptions& options, const std::filesystem::path& historyFile)
 {
     if (const std::string problem = WriteProblem(options.outputFile); !problem.empty())
         return "出力ファイルに書き込めません（" + problem + "）: " + options.outputFile.string();
-    if (options.reportFile) {
-        if (const std::string problem = ReplaceProblem(*options.reportFile); !problem.empty())
-            return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.reportFile->string();
+    if (options.accountFile) {
+        if (const std::string problem = ReplaceProblem(*options.accountFile); !problem.empty())
+            return "実行の記録（--report）を書き込めません（" + problem + "）: " + options.accountFile->string();
     }
     if (!historyFile.empty()) {
         // The history keeps files of its own beside it while it is open: its folder must take them.

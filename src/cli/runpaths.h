@@ -2,7 +2,7 @@
 // promised fails in its first second, before any request and before any file is made.
 #pragma once
 
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "stopsignals.h"
+#include "cli/stopsignals.h"
 
 #include <csignal>
 #include <ctime>
@@ -10,8 +10,7 @@ namespace {
 // How often the stop signals are looked for while the work goes on.
 constexpr long kSignalPollNanoseconds = 100'000'000;
 
-} // namespace
-
+// Waits up to a tenth of a second for SIGINT or SIGTERM; true when one came.
 bool StopSignalArrived()
 {
     sigset_t signals;
@@ -20,6 +19,19 @@ bool StopSignalArrived()
     sigaddset(&signals, SIGTERM);
     const timespec timeout{0, kSignalPollNanoseconds};
     return sigtimedwait(&signals, nullptr, &timeout) > 0;
+}
+
+} // namespace
+
+void WaitTakingStopSignals(const std::function<bool()>& done, const std::function<void()>& stop)
+{
+    bool stopAsked = false;
+    while (!done()) {
+        if (StopSignalArrived() && !stopAsked) {
+            stop();
+            stopAsked = true;
+        }
+    }
 }
 
 } // namespace lumio

@@ -1,4 +1,4 @@
-#include "bytechecksum.h"
+#include "common/bytechecksum.h"
 
 #include <fstream>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "codepage.h"
+#include "common/codepage.h"
 
-#include "cp932compose.h"
-#include "cp932table.h"
-#include "textops.h"
-#include "widthfold.h"
+#include "common/cp932compose.h"
+#include "common/cp932table.h"
+#include "common/textops.h"
+#include "common/widthfold.h"
 
 #include <array>
 #include <cstdint>
@@ -142,7 +142,7 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement)
 
 } // namespace
 
-std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage)
+std::string Utf8ToCp932(std::string_view utf8, unsigned codePage)
 {
     constexpr unsigned kUtf8CodePage = 65001;
     if (codePage == kUtf8CodePage) {
@@ -151,7 +151,7 @@ std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage)
     return Utf8ToCp932(utf8, "?");
 }
 
-std::string UTF8ToAnsiMarked(std::string_view utf8)
+std::string Utf8ToCp932Marked(std::string_view utf8)
 {
     return Utf8ToCp932(utf8, kUnconvertibleMark);
 }

@@ -10,16 +10,16 @@ namespace lumio {
 // the text unchanged. Malformed UTF-8 and characters without a code page 932 form
 // become "?". A base character followed by a combining mark is composed where a
 // precomposed form exists.
-std::string UTF8ToAnsi(std::string_view utf8, unsigned codePage = 0);
+std::string Utf8ToCp932(std::string_view utf8, unsigned codePage = 0);
 
-// "〓" in code page 932: what UTF8ToAnsiMarked puts in place of a character that code
+// "〓" in code page 932: what Utf8ToCp932Marked puts in place of a character that code
 // page 932 cannot hold.
 inline constexpr std::string_view kUnconvertibleMark = "\x81\xAC";
 
-// As UTF8ToAnsi, with kUnconvertibleMark for each "?" the conversion would make (a
+// As Utf8ToCp932, with kUnconvertibleMark for each "?" the conversion would make (a
 // character without a code page 932 form, malformed UTF-8). Read beside the plain conversion, it tells which
 // "?" the conversion made and which the text had.
-std::string UTF8ToAnsiMarked(std::string_view utf8);
+std::string Utf8ToCp932Marked(std::string_view utf8);
 
 // Code page 932 to UTF-8. An undefined byte or byte pair becomes "?".
 std::string ToUTF8(std::string_view cp932);

@@ -1,7 +1,7 @@
 // Canonical compositions of a base character with one non-spacing mark: every
 // primary composite of Unicode 14.0.0 whose second part is a non-spacing mark,
 // composition exclusions left out, sorted by base and mark.
-#include "cp932compose.h"
+#include "common/cp932compose.h"
 
 #include <algorithm>
 #include <array>

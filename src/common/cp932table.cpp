@@ -1,51 +1,23 @@
-// The table is read from the C library's CP932 converter once, then every
-// conversion is a plain array look-up (linear, no shared mutable state).
-#include "cp932table.h"
+// The decode pairs are the program's own data (cp932data.inc, written once from the C
+// library's CP932 converter by scripts/gen-jis-tables), so the table is the same on every
+// system; the encoder is derived from them once, then every conversion is a plain array
+// look-up (linear, no shared mutable state).
+#include "common/cp932table.h"
 
-#include "textops.h"
+#include "common/textops.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <stdexcept>
-#include <string>
+#include <cstddef>
 
 namespace lumio {
 namespace {
 
-class Decoder {
-public:
-    Decoder() : cd_(iconv_open("UTF-16LE", "CP932"))
-    {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error("the code page 932 converter of the C library is missing");
-        }
-    }
-    ~Decoder() { iconv_close(cd_); }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
+// The trail bytes the data rows cover; no other trail byte forms a character.
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kLastTrail = 0xFC;
 
-    // The one UTF-16 unit that `bytes` decode to as a whole; kNoChar otherwise.
-    char16_t Decode(std::string bytes)
-    {
-        char out[8] = {};
-        char* in = bytes.data();
-        std::size_t inLeft = bytes.size();
-        char* outPtr = out;
-        std::size_t outLeft = sizeof out;
-        const std::size_t done = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (done == static_cast<std::size_t>(-1) || inLeft != 0 || sizeof out - outLeft != 2) {
-            return Cp932Table::kNoChar;
-        }
-        const auto lo = static_cast<unsigned char>(out[0]);
-        const auto hi = static_cast<unsigned char>(out[1]);
-        return static_cast<char16_t>(hi << 8 | lo);
-    }
+#include "common/cp932data.inc"
 
-private:
-    iconv_t cd_;
-};
+static_assert(sizeof kCp932Double[0] / sizeof kCp932Double[0][0] == kLastTrail - kFirstTrail + 1);
 
 // Where one character has several codes, the encoder takes the one Windows takes:
 // the JIS rows first, then the NEC special row 0x87, then the IBM extension rows
@@ -92,22 +64,19 @@ const Cp932Table& Cp932Table::Get()
 
 Cp932Table::Cp932Table() : double_(0x10000, kNoChar), encode_(0x10000, kNoForm)
 {
-    Decoder decoder;
     for (unsigned byte = 0; byte < 0x100; ++byte) {
-        single_[byte] = IsLeadByte(static_cast<unsigned char>(byte))
-                          ? kNoChar
-                          : decoder.Decode(std::string(1, static_cast<char>(byte)));
+        single_[byte] = kCp932Single[byte];
         if (single_[byte] != kNoChar) {
             encode_[single_[byte]] = static_cast<std::uint16_t>(byte);
         }
     }
+    std::size_t row = 0;
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!IsLeadByte(static_cast<unsigned char>(lead))) {
             continue;
         }
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const char16_t ch = decoder.Decode(std::string(pair, 2));
+        for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+            const char16_t ch = kCp932Double[row][trail - kFirstTrail];
             if (ch == kNoChar) {
                 continue;
             }
@@ -121,6 +90,7 @@ Cp932Table::Cp932Table() : double_(0x10000, kNoChar), encode_(0x10000, kNoForm)
                 form = code;
             }
         }
+        ++row;
     }
     for (const ExtraForm& extra : kExtraForms) {
         encode_[extra.ch] = extra.code;

@@ -1,7 +1,7 @@
-#include "download.h"
+#include "common/download.h"
 
-#include "downloadbody.h"
-#include "sharedcookiejar.h"
+#include "common/downloadbody.h"
+#include "common/sharedcookiejar.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "downloadbody.h"
+#include "common/downloadbody.h"
 
 #include <fcntl.h>
 #include <unistd.h>

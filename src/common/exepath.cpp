@@ -1,4 +1,4 @@
-#include "exepath.h"
+#include "common/exepath.h"
 
 #include <system_error>
 

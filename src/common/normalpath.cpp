@@ -1,4 +1,4 @@
-#include "normalpath.h"
+#include "common/normalpath.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "outputlock.h"
+#include "common/outputlock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

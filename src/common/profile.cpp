@@ -1,7 +1,7 @@
-#include "profile.h"
+#include "common/profile.h"
 
-#include "atomicfile.h"
-#include "profiletext.h"
+#include "common/atomicfile.h"
+#include "common/profiletext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

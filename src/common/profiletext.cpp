@@ -1,4 +1,4 @@
-#include "profiletext.h"
+#include "common/profiletext.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "samefile.h"
+#include "common/samefile.h"
 
 #include <sys/stat.h>
 

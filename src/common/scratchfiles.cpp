@@ -1,4 +1,4 @@
-#include "scratchfiles.h"
+#include "common/scratchfiles.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "servicehosts.h"
+#include "common/servicehosts.h"
 
-#include "profile.h"
+#include "common/profile.h"
 
 #include <algorithm>
 

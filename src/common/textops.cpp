@@ -1,4 +1,4 @@
-#include "textops.h"
+#include "common/textops.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "widthfold.h"
+#include "common/widthfold.h"
 
-#include "cp932compose.h"
+#include "common/cp932compose.h"
 
 #include <array>
 

@@ -12,7 +12,7 @@ namespace {
 // Reads a column of the current row as code page 932 text.
 std::string AnsiColumn(const SqliteStatement& statement, int column)
 {
-    return UTF8ToAnsi(statement.ColumnText(column));
+    return Utf8ToCp932(statement.ColumnText(column));
 }
 
 } // namespace

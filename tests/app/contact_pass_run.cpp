@@ -2,8 +2,8 @@
 
 #include "common/codepage.h"
 #include "common/profile.h"
-#include "engine/contactjournal.h"
-#include "engine/contactoutput.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/output/contactoutput.h"
 #include "tempdir.h"
 
 #include <QTest>

@@ -31,9 +31,10 @@ public:
         saveDialogs.push_back(request);
         return saveAnswer;
     }
-    bool EditRunOptions(QWidget* /*owner*/, RunOptions& options) override
+    bool EditRunOptions(QWidget* /*owner*/, RunOptions& options, const QString& townDataProblem) override
     {
         optionsOffered.push_back(options);
+        townDataProblemsOffered.push_back(townDataProblem);
         if (!optionsAnswer)
             return false;
         options = *optionsAnswer;
@@ -58,6 +59,8 @@ public:
     std::vector<QString> errors;
     std::vector<SaveDialogRequest> saveDialogs;
     std::vector<RunOptions> optionsOffered;
+    // The town data's problem the window gave the dialog with each of them.
+    std::vector<QString> townDataProblemsOffered;
     std::vector<QString> opened;
     int sounds = 0;
     int flashes = 0;

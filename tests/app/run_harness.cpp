@@ -3,7 +3,7 @@
 
 #include "tempdir.h"
 
-#include "engine/harvestworker.h"
+#include "engine/run/harvestworker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,8 +158,8 @@ std::string RunHarness::EnabledStates()
     const MainWindow& w = window.Window();
     std::string states;
     for (const QWidget* control : std::initializer_list<const QWidget*>{
-             w.btnAction, w.btnCancel, w.btnClear, w.lblSort, w.cmbArea, w.cmbSort, w.chkArea, w.chkItem, w.chkOpt1,
-             w.chkOpt2, w.lstArea, w.TreeView, w.spbCollapse, w.spbExpand})
+             w.btnAction, w.btnCancel, w.btnClear, w.lblSort, w.cmbArea, w.cmbSort, w.chkArea, w.chkItem,
+             w.payPayOnlyBox, w.uniqueRowsBox, w.lstArea, w.TreeView, w.collapseAllButton, w.expandAllButton})
         states += control->isEnabled() ? '1' : '0';
     return states;
 }

@@ -68,8 +68,8 @@ public:
     QString StartHeldAtFirstPlace(const QString& name);
 
     // "1"/"0" per control, in the order the window enables them: btnAction, btnCancel,
-    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, chkOpt1, chkOpt2, lstArea,
-    // TreeView, spbCollapse, spbExpand.
+    // btnClear, lblSort, cmbArea, cmbSort, chkArea, chkItem, payPayOnlyBox, uniqueRowsBox, lstArea,
+    // TreeView, collapseAllButton, expandAllButton.
     std::string EnabledStates();
     // Texts of the message boxes shown so far.
     QStringList MessageTexts() const;

@@ -54,7 +54,7 @@ bool GrabBox(QWidget& box, const QString& file)
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    LumioApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: run_screenshot OUTPUT_FOLDER\n");
         return 2;

@@ -20,8 +20,8 @@ void Select(RunHarness& run, const Selection& selection)
     for (int node : selection.nodes)
         ClickNodeBox(w, node);
     w.cmbSort->setCurrentIndex(selection.sort);
-    w.chkOpt1->setChecked(selection.payPay);
-    w.chkOpt2->setChecked(selection.oneRowPerPlace);
+    w.payPayOnlyBox->setChecked(selection.payPay);
+    w.uniqueRowsBox->setChecked(selection.oneRowPerPlace);
 }
 
 QString SelectionShown(const MainWindow& window)
@@ -30,8 +30,8 @@ QString SelectionShown(const MainWindow& window)
         .arg(window.cmbArea->currentIndex())
         .arg(QString::fromStdString(AreaTicks(window)), QString::fromStdString(NodeTicks(window)))
         .arg(window.cmbSort->currentIndex())
-        .arg(window.chkOpt1->isChecked())
-        .arg(window.chkOpt2->isChecked());
+        .arg(window.payPayOnlyBox->isChecked())
+        .arg(window.uniqueRowsBox->isChecked());
 }
 
 QString OfferText(const QString& output, int pairsDone, int pairsTotal, int rows)

@@ -120,7 +120,7 @@ private Q_SLOTS:
         WindowHarness harness;
         MainWindow& w = harness.Start();
         w.btnAction->setFocus();
-        QTest::mouseClick(w.spbExpand, Qt::LeftButton);
+        QTest::mouseClick(w.expandAllButton, Qt::LeftButton);
         for (int k : {0, 3, 7})
             QVERIFY(w.Node(k)->isExpanded());
         QCOMPARE(w.TreeView->currentItem(), w.Node(0));
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
         w.TreeView->setCurrentItem(w.Node(8));
         w.btnAction->setFocus();
-        QTest::mouseClick(w.spbCollapse, Qt::LeftButton);
+        QTest::mouseClick(w.collapseAllButton, Qt::LeftButton);
         for (int k : {0, 3, 7})
             QVERIFY(!w.Node(k)->isExpanded());
         QCOMPARE(w.TreeView->currentItem(), w.Node(0));

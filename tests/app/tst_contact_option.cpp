@@ -5,9 +5,9 @@
 
 #include "app/optionsdialog.h"
 #include "common/profile.h"
-#include "engine/contactjournal.h"
-#include "engine/contactoutput.h"
-#include "engine/lastcontactpass.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/contactpass/lastcontactpass.h"
+#include "engine/output/contactoutput.h"
 #include "tempdir.h"
 
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 
 #include "app/contactpassrunner.h"
 #include "common/profile.h"
-#include "engine/lastcontactpass.h"
-#include "engine/lastrun.h"
+#include "engine/contactpass/lastcontactpass.h"
+#include "engine/journal/lastrun.h"
 #include "event_timeout.h"
 #include "tempdir.h"
 

@@ -93,10 +93,10 @@ private Q_SLOTS:
         QCOMPARE(w.cmbArea->itemText(47), QStringLiteral("沖縄県"));
         QCOMPARE(w.cmbSort->count(), 4);
         QCOMPARE(w.cmbSort->itemText(2), QStringLiteral("口コミの多い順"));
-        QCOMPARE(w.spbExpand->property("Tag").toInt(), 1);
-        QCOMPARE(w.spbCollapse->property("Tag").toInt(), 2);
+        QCOMPARE(w.expandAllButton->property("Tag").toInt(), 1);
+        QCOMPARE(w.collapseAllButton->property("Tag").toInt(), 2);
         QCOMPARE(w.prgBar->value(), 0);
-        QVERIFY(!w.chkArea->isChecked() && !w.chkItem->isChecked() && !w.chkOpt1->isChecked());
+        QVERIFY(!w.chkArea->isChecked() && !w.chkItem->isChecked() && !w.payPayOnlyBox->isChecked());
     }
 
     void dropDownListsShowAtMostTwentyRows_data()
@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         WindowHarness harness(false);
         MainWindow& w = harness.Start();
-        QVERIFY(!w.bDbExists);
+        QVERIFY(!w.referenceDataFound);
         QCOMPARE(harness.shell.messages.size(), std::size_t(1));
         const MessageBoxRequest& box = harness.shell.messages.front();
         QCOMPARE(box.text, QStringLiteral("DBファイルの設定が正しくありません。\n管理者に確認してください。"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         WindowHarness harness(false);
         std::ofstream(harness.ProgramDir() / "db" / "lmp_data.db") << "not a database at all";
         MainWindow& w = harness.Start();
-        QVERIFY(w.bDbExists);
+        QVERIFY(w.referenceDataFound);
         QCOMPARE(harness.shell.errors.size(), std::size_t(1));
         QVERIFY(!harness.shell.errors.front().isEmpty());
         QCOMPARE(w.NodeCount(), 0);

@@ -62,19 +62,18 @@ void AnswerModalDialog(DialogAnswer& answer)
     poll->start(0);
 }
 
-// Every field of `o`, the town options and the town data's problem too.
-QString AllOptionsText(const RunOptions& o)
+// Every field of `o` the dialog shows, the town options too, and the town data's problem.
+QString AllOptionsText(const RunOptions& o, const QString& problem)
 {
     return OptionsText(o)
-         + QStringLiteral(" towns %1 postal %2 '%3'").arg(o.townSearch).arg(o.postalLocal).arg(o.townDataProblem);
+         + QStringLiteral(" towns %1 postal %2 '%3'").arg(o.townSearch).arg(o.postalLocal).arg(problem);
 }
 
-RunOptions TownOptions(bool towns, bool postalLocal, const QString& problem = {})
+RunOptions TownOptions(bool towns, bool postalLocal)
 {
     RunOptions options{true, true, true};
     options.townSearch = towns;
     options.postalLocal = postalLocal;
-    options.townDataProblem = problem;
     return options;
 }
 
@@ -118,7 +117,7 @@ private Q_SLOTS:
         AnswerModalDialog(answer);
         RunOptions options = given;
         QtWindowShell shell;
-        QCOMPARE(shell.EditRunOptions(&w, options), accept);
+        QCOMPARE(shell.EditRunOptions(&w, options, QString()), accept);
         QCOMPARE(answer.shown,
                  QStringList(
                      {QStringLiteral("chkNewOnly 新規のみ（履歴にある店舗は 1 店舗ごとに約 1.3 秒の短縮） %1 ")
@@ -178,58 +177,62 @@ private Q_SLOTS:
     }
 
     // Each box shows its option and gives it back clicked; without the town data neither
-    // can run: the boxes say why, cannot be changed and keep the saved choice.
+    // can run: the boxes say why, and only a ticked one can be changed (unticked).
     void townBoxesRoundTripThroughOptions_data()
     {
         QTest::addColumn<RunOptions>("given");
+        QTest::addColumn<QString>("problem");    // why the town data cannot be read
         QTest::addColumn<RunOptions>("clicked"); // Options() once both boxes were clicked
-        QTest::newRow("off") << TownOptions(false, false) << TownOptions(true, true);
-        QTest::newRow("on") << TownOptions(true, true) << TownOptions(false, false);
-        QTest::newRow("towns only") << TownOptions(true, false) << TownOptions(false, true);
-        QTest::newRow("off without the data")
-            << TownOptions(false, false, kNoTownFile) << TownOptions(false, false, kNoTownFile);
-        QTest::newRow("on without the data")
-            << TownOptions(true, true, kNoTownFile) << TownOptions(true, true, kNoTownFile);
+        QTest::newRow("off") << TownOptions(false, false) << QString() << TownOptions(true, true);
+        QTest::newRow("on") << TownOptions(true, true) << QString() << TownOptions(false, false);
+        QTest::newRow("towns only") << TownOptions(true, false) << QString() << TownOptions(false, true);
+        QTest::newRow("off without the data") << TownOptions(false, false) << kNoTownFile << TownOptions(false, false);
+        QTest::newRow("on without the data") << TownOptions(true, true) << kNoTownFile << TownOptions(false, false);
     }
     void townBoxesRoundTripThroughOptions()
     {
         QFETCH(RunOptions, given);
+        QFETCH(QString, problem);
         QFETCH(RunOptions, clicked);
-        OptionsDialog dialog(given);
+        OptionsDialog dialog(given, problem);
         const QList<QCheckBox*> boxes{dialog.chkTowns, dialog.chkPostalLocal};
         QCOMPARE(dialog.findChildren<QCheckBox*>(QStringLiteral("chkTowns")), QList<QCheckBox*>{boxes[0]});
         QCOMPARE(dialog.findChildren<QCheckBox*>(QStringLiteral("chkPostalLocal")), QList<QCheckBox*>{boxes[1]});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(AllOptionsText(dialog.Options()), AllOptionsText(given));
+        QCOMPARE(AllOptionsText(dialog.Options(), problem), AllOptionsText(given, problem));
         for (QCheckBox* box : boxes) {
             QCOMPARE(box->isChecked(), box == boxes[0] ? given.townSearch : given.postalLocal);
-            QCOMPARE(box->isEnabled(), given.townDataProblem.isEmpty());
-            if (given.townDataProblem.isEmpty())
+            // Without the data only a ticked box is open, to be unticked.
+            QCOMPARE(box->isEnabled(), problem.isEmpty() || box->isChecked());
+            if (problem.isEmpty())
                 QVERIFY(!box->toolTip().isEmpty());
             else
-                QCOMPARE(box->toolTip(), given.townDataProblem);
+                QCOMPARE(box->toolTip(), problem);
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         }
-        QCOMPARE(AllOptionsText(dialog.Options()), AllOptionsText(clicked));
+        QCOMPARE(AllOptionsText(dialog.Options(), problem), AllOptionsText(clicked, problem));
     }
 
     void captionNamesTheTownOptionsOnlyWhenOnAndTheDataIsThere_data()
     {
         QTest::addColumn<RunOptions>("options");
+        QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("caption");
         const QString others = QStringLiteral("オプション: 新規のみ・履歴を記録・追加検索");
-        QTest::newRow("towns") << TownOptions(true, false) << others + QStringLiteral("・町域ごとに検索");
-        QTest::newRow("postal") << TownOptions(false, true) << others + QStringLiteral("・郵便番号は内蔵データ");
-        QTest::newRow("both") << TownOptions(true, true)
+        QTest::newRow("towns") << TownOptions(true, false) << QString() << others + QStringLiteral("・町域ごとに検索");
+        QTest::newRow("postal") << TownOptions(false, true) << QString()
+                                << others + QStringLiteral("・郵便番号は内蔵データ");
+        QTest::newRow("both") << TownOptions(true, true) << QString()
                               << others + QStringLiteral("・町域ごとに検索・郵便番号は内蔵データ");
-        QTest::newRow("both without the data") << TownOptions(true, true, kNoTownFile) << others;
+        QTest::newRow("both without the data") << TownOptions(true, true) << kNoTownFile << others;
     }
     void captionNamesTheTownOptionsOnlyWhenOnAndTheDataIsThere()
     {
         QFETCH(RunOptions, options);
+        QFETCH(QString, problem);
         QFETCH(QString, caption);
-        QCOMPARE(RunOptionsCaption(options), caption);
+        QCOMPARE(RunOptionsCaption(options, problem), caption);
     }
 };
 

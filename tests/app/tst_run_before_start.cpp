@@ -4,9 +4,9 @@
 #include "event_timeout.h"
 #include "run_harness.h"
 
-#include "engine/lastrun.h"
-#include "engine/leasttime.h"
-#include "engine/reportpage.h"
+#include "engine/journal/lastrun.h"
+#include "engine/report/reportpage.h"
+#include "engine/run/leasttime.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -71,7 +71,7 @@ private Q_SLOTS:
         run.StartHeldAtFirstPlace(QStringLiteral("held.csv"));
         MainWindow& held = run.window.Window();
         QVERIFY(!held.lblPairs->isVisible());
-        QVERIFY(!held.btnLastReport->isVisible());
+        QVERIFY(!held.btnLastReportPage->isVisible());
         run.window.shell.answers = {MsgAnswer::No};
         run.gate.Release();
         QVERIFY(run.WaitForRunEnd());
@@ -117,10 +117,10 @@ private Q_SLOTS:
         RunHarness run;
         run.ServePlaces();
         MainWindow& w = run.Start();
-        QVERIFY(!w.btnLastReport->isEnabled());
-        QCOMPARE(w.btnLastReport->text(), QStringLiteral("前回のレポート"));
-        QVERIFY(w.btnOptions->geometry().right() < w.btnLastReport->x());
-        QVERIFY(w.btnLastReport->geometry().right() < w.lblOptions->x());
+        QVERIFY(!w.btnLastReportPage->isEnabled());
+        QCOMPARE(w.btnLastReportPage->text(), QStringLiteral("前回のレポート"));
+        QVERIFY(w.btnOptions->geometry().right() < w.btnLastReportPage->x());
+        QVERIFY(w.btnLastReportPage->geometry().right() < w.lblOptions->x());
         run.Tick({kHokkaido}, {kRamen});
         const QString path = run.AnswerSaveAs(QStringLiteral("places.csv"));
         const QString page = QString::fromStdString(ReportPagePathFor(path.toStdString()).string());
@@ -143,19 +143,19 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("情報の取得が完了しました。\n保存したファイルを開きますか？")});
         QVERIFY(run.window.shell.messages.front().detailedText.contains(QStringLiteral("レポート: ") + page));
 
-        QVERIFY(w.btnLastReport->isEnabled());
-        QTest::mouseClick(w.btnLastReport, Qt::LeftButton);
+        QVERIFY(w.btnLastReportPage->isEnabled());
+        QTest::mouseClick(w.btnLastReportPage, Qt::LeftButton);
         QCOMPARE(run.window.shell.opened.back(), page);
 
         run.window.shell.onMessage = nullptr;
         MainWindow& next = run.Start();
-        QVERIFY(next.btnLastReport->isEnabled());
+        QVERIFY(next.btnLastReportPage->isEnabled());
         // A page that has gone since: the click opens nothing and the button goes grey.
         std::filesystem::remove(page.toStdString());
         const std::size_t openedBefore = run.window.shell.opened.size();
-        QTest::mouseClick(next.btnLastReport, Qt::LeftButton);
+        QTest::mouseClick(next.btnLastReportPage, Qt::LeftButton);
         QCOMPARE(run.window.shell.opened.size(), openedBefore);
-        QVERIFY(!next.btnLastReport->isEnabled());
+        QVERIFY(!next.btnLastReportPage->isEnabled());
     }
 };
 

@@ -5,8 +5,8 @@
 #include "run_harness.h"
 #include "run_selection.h"
 
-#include "engine/harvestworker.h"
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/run/harvestworker.h"
 #include "tempdir.h"
 
 #include <QApplication>
@@ -42,12 +42,12 @@ private Q_SLOTS:
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
         QCOMPARE(run.MessageTexts(), QStringList{QStringLiteral("取得処理を中断します。\nよろしいですか？")});
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("中断確認"));
-        QCOMPARE(w.endCode, 0);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
         QVERIFY(!w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-        QCOMPARE(w.endCode, 2);
+        QCOMPARE(w.endRequest, RunEndRequest::Stop);
         QVERIFY(w.worker_->Terminated());
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
 
@@ -70,10 +70,10 @@ private Q_SLOTS:
         MainWindow& w = run.window.Window();
         run.window.shell.answers = {MsgAnswer::Yes};
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-        QCOMPARE(w.endCode, 2);
+        QCOMPARE(w.endRequest, RunEndRequest::Stop);
 
         QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-        w.btnActionClick(); // a start while the old worker still runs
+        w.StartClicked(); // a start while the old worker still runs
 
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1)); // only the first question
         QCOMPARE(run.window.shell.saveDialogs.size(), std::size_t(1));
@@ -108,17 +108,17 @@ private Q_SLOTS:
         QVERIFY(!w.close());
         QCOMPARE(run.window.shell.messages.back().text, QStringLiteral("取得処理の実行中ですが終了しますか？"));
         QCOMPARE(run.window.shell.messages.back().caption, QStringLiteral("終了確認"));
-        QCOMPARE(w.endCode, 0);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
         QVERIFY(!w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QVERIFY(!w.close());
-        QCOMPARE(w.endCode, 6);
+        QCOMPARE(w.endRequest, RunEndRequest::CloseStopSent);
         QVERIFY(w.worker_->Terminated());
 
         run.window.shell.answers = {MsgAnswer::Yes};
         QVERIFY(!w.close());
-        QCOMPARE(w.endCode, 6);
+        QCOMPARE(w.endRequest, RunEndRequest::CloseStopSent);
         QVERIFY(w.isVisible());
         QCOMPARE(run.window.shell.endRequests, 0);
         QCOMPARE(run.window.ReadSettings(), settingsBefore);

@@ -135,8 +135,8 @@ private Q_SLOTS:
         w.cmbAreaClick();
         ClickAreaBox(w, 1);
         w.cmbSort->setCurrentIndex(2);
-        w.chkOpt1->setChecked(true);
-        w.chkOpt2->setChecked(true);
+        w.payPayOnlyBox->setChecked(true);
+        w.uniqueRowsBox->setChecked(true);
         w.SetStatusText(QStringLiteral("前回の状態"));
         w.outputPath = QStringLiteral("/kept/path.csv");
 
@@ -152,8 +152,8 @@ private Q_SLOTS:
         QTest::mouseClick(w.btnClear, Qt::LeftButton);
         QCOMPARE(w.lblStatus->text(), QString());
         QCOMPARE(w.cmbSort->currentIndex(), 0);
-        QVERIFY(!w.chkOpt1->isChecked());
-        QVERIFY(!w.chkOpt2->isChecked());
+        QVERIFY(!w.payPayOnlyBox->isChecked());
+        QVERIFY(!w.uniqueRowsBox->isChecked());
         QVERIFY(!w.chkItem->isChecked());
         QVERIFY(!w.chkArea->isChecked());
         QCOMPARE(w.cmbArea->currentIndex(), 0);

@@ -43,7 +43,7 @@ private Q_SLOTS:
         QVERIFY(run.gate.Holding());
         QCOMPARE(run.EnabledStates(), std::string(kRunStates));
         QVERIFY(QApplication::overrideCursor() != nullptr);
-        QCOMPARE(w.endCode, 0);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
         QCOMPARE(w.categoryIndexList, QStringLiteral("1,"));
         QCOMPARE(w.lblStatus->text(), QStringLiteral("北海道札幌市 - ラーメン : 1/2件 取得中"));
         QCOMPARE(w.lblStatus->geometry().right() + 1, 584);
@@ -125,7 +125,8 @@ private Q_SLOTS:
         QVERIFY2(run.window.shell.messages.front().detailedText.contains(QStringLiteral("見つかった店舗: 0 件")),
                  qPrintable(run.window.shell.messages.front().detailedText));
         QCOMPARE(run.window.shell.sounds, 0);
-        QCOMPARE(w.endCode, 1);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
+        QCOMPARE(w.found.load(), RunResult::NothingFound);
         QCOMPARE(CountLines(ReadFileBytes(path.toStdString())), 1); // the header only
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }

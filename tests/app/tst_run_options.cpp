@@ -2,7 +2,7 @@
 // window (the order, PayPay only, one row per place) and the whole walk.
 #include "run_selection.h"
 
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // writing, which the window refuses before it deletes or truncates anything.
 #include "run_harness.h"
 
-#include "engine/lastrun.h"
-#include "engine/runjournal.h"
+#include "engine/journal/lastrun.h"
+#include "engine/journal/runjournal.h"
 #include "tempdir.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "run_harness.h"
 #include "run_selection.h"
 
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
 #include "tempdir.h"
 
 #include <QProgressBar>

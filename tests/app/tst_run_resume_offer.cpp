@@ -4,9 +4,9 @@
 #include "run_harness.h"
 #include "run_selection.h"
 
-#include "engine/lastrun.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/lastrun.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
 #include "tempdir.h"
 
 #include <QTest>

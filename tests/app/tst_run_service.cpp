@@ -3,7 +3,7 @@
 #include "event_timeout.h"
 #include "run_harness.h"
 
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,7 +76,8 @@ private Q_SLOTS:
         QVERIFY(run.WaitForRunEnd());
 
         QCOMPARE(run.pausedMs.load(), 60L * 1000);
-        QCOMPARE(w.endCode, 9);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
+        QCOMPARE(w.found.load(), RunResult::ServiceUnreachable);
         QCOMPARE(run.window.shell.messages.size(), std::size_t(1));
         const MessageBoxRequest& message = run.window.shell.messages.front();
         QCOMPARE(

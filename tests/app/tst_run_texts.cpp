@@ -1,6 +1,6 @@
 // The output file's offered name, the ".csv" rule and the estimate of the time left.
 #include "app/savefilename.h"
-#include "engine/remainingtime.h"
+#include "engine/run/remainingtime.h"
 
 #include <QTest>
 

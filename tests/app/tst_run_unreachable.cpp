@@ -4,8 +4,8 @@
 #include "run_harness.h"
 #include "run_selection.h"
 
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
 
 #include <QTest>
 
@@ -60,7 +60,8 @@ private Q_SLOTS:
         QVERIFY2(run.window.shell.messages.front().detailedText.contains(
                      QStringLiteral("応答のなかったリクエスト: トップページ 1、")),
                  qPrintable(run.window.shell.messages.front().detailedText));
-        QCOMPARE(w.endCode, 9);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
+        QCOMPARE(w.found.load(), RunResult::ServiceUnreachable);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
     }
 
@@ -109,7 +110,8 @@ private Q_SLOTS:
         QCOMPARE(message.caption, QStringLiteral("エラー"));
         QVERIFY2(message.detailedText.contains(QStringLiteral("続きから再開できます: ")),
                  qPrintable(message.detailedText));
-        QCOMPARE(w.endCode, 9);
+        QCOMPARE(w.endRequest, RunEndRequest::None);
+        QCOMPARE(w.found.load(), RunResult::ServiceUnreachable);
         QCOMPARE(run.pausedMs.load(), 0L);
         QCOMPARE(run.EnabledStates(), std::string(kIdleStates));
         // The journal stays with the pairs it had, and still fits the file.

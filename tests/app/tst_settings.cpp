@@ -135,8 +135,8 @@ private Q_SLOTS:
         QCOMPARE(w.chkArea->isChecked(), allAreas);
         QCOMPARE(w.lstArea->currentRow(), areaRow);
         QCOMPARE(w.cmbSort->currentIndex(), sort);
-        QCOMPARE(w.chkOpt1->isChecked(), opt1);
-        QCOMPARE(w.chkOpt2->isChecked(), opt2);
+        QCOMPARE(w.payPayOnlyBox->isChecked(), opt1);
+        QCOMPARE(w.uniqueRowsBox->isChecked(), opt2);
         QCOMPARE(QString::fromStdString(NodeTicks(w)), nodeTicks);
         QCOMPARE(w.chkItem->isChecked(), allNodes);
         QCOMPARE(SelectedNodes(w), selectedNodes);
@@ -148,8 +148,8 @@ private Q_SLOTS:
         WindowHarness harness;
         MainWindow& w = harness.Start();
         w.cmbSort->setCurrentIndex(2);
-        QTest::mouseClick(w.chkOpt1, Qt::LeftButton);
-        QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
+        QTest::mouseClick(w.payPayOnlyBox, Qt::LeftButton);
+        QTest::mouseClick(w.uniqueRowsBox, Qt::LeftButton);
         harness.shell.optionsAnswer = RunOptions{true, false, true};
         QTest::mouseClick(w.btnOptions, Qt::LeftButton);
         ClickAreaBox(w, 12);
@@ -177,7 +177,7 @@ private Q_SLOTS:
             ClickNodeBox(w, 5);
             ClickNodeBox(w, 8);
             w.cmbSort->setCurrentIndex(3);
-            QTest::mouseClick(w.chkOpt2, Qt::LeftButton);
+            QTest::mouseClick(w.uniqueRowsBox, Qt::LeftButton);
             QVERIFY(w.close());
         }
         MainWindow& again = harness.Start();
@@ -186,8 +186,8 @@ private Q_SLOTS:
         QCOMPARE(again.lstArea->currentRow(), 2);
         QCOMPARE(NodeTicks(again), std::string("000001011"));
         QCOMPARE(again.cmbSort->currentIndex(), 3);
-        QVERIFY(again.chkOpt2->isChecked());
-        QVERIFY(!again.chkOpt1->isChecked());
+        QVERIFY(again.uniqueRowsBox->isChecked());
+        QVERIFY(!again.payPayOnlyBox->isChecked());
         QVERIFY(again.Node(3)->isExpanded());
     }
 

@@ -43,7 +43,7 @@ TEST_P(BarCountsEndedPairs, AtEachStep)
 {
     const BarCase& row = GetParam();
     BarRecorder display;
-    ConsoleWindow window(display, nullptr);
+    ConsoleWindow window(display);
     window.InitProgress(row.pairs);
     if (row.resumedAt > 0)
         window.ResumeProgress(row.resumedAt);
@@ -65,13 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{"StoppedInTheLastPair", 2, 0, 1, {"0/2 0%", "0/2 0%", "1/2 50%", "1/2 50%"}},
                     BarCase{"ContinuedRun", 3, 1, 3, {"0/3 0%", "1/3 33%", "2/3 66%", "3/3 100%"}}),
     test::CaseName());
-
-TEST(ConsoleWindowWithoutDatabase, RefusesToListAreasInsteadOfCrashing)
-{
-    BarRecorder display;
-    ConsoleWindow window(display, nullptr);
-    EXPECT_THROW(window.LoadAreaList(AreaSelection{}), RefDbError);
-}
 
 } // namespace
 } // namespace lumio

@@ -1,8 +1,8 @@
 #include "partfolder.h"
 
 #include "common/bytechecksum.h"
-#include "engine/csvwriter.h"
-#include "engine/placerow.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvwriter.h"
 
 namespace lumio::test {
 

@@ -3,7 +3,7 @@
 // proves a refused merge changed nothing.
 #pragma once
 
-#include "engine/partidentity.h"
+#include "engine/parts/partidentity.h"
 #include "tempdir.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "casename.h"
 #include "cli/partmerge.h"
 #include "common/outputlock.h"
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
 #include "partfolder.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "casename.h"
 #include "cli/partmerge.h"
 #include "common/outputlock.h"
-#include "engine/csvreader.h"
-#include "engine/placerow.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvreader.h"
 #include "partfolder.h"
 #include "tempdir.h"
 

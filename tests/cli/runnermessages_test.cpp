@@ -43,7 +43,7 @@ TEST_P(ContinueHint, OnlyWhenTheRunCanBeContinued)
     if (row.hint) {
         EXPECT_NE(err.str().find("続きから再開できます: lumiomap-harvest --resume /data/out.csv\n"), std::string::npos);
     }
-    const std::string closing = EndReportText({outcome, 1.0, 9});
+    const std::string closing = EndMessageText({outcome, 1.0, 9});
     EXPECT_EQ(closing.find("--resume") != std::string::npos, row.hint && row.outageStopped) << closing;
 }
 
@@ -55,17 +55,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContinueHint,
                                          HintCase{"OutageWithoutJournal", false, true, true, false}),
                          test::CaseName());
 
-TEST(WriteReport, NamesTheFileItCouldNotWrite)
+TEST(WriteAccountFile, NamesTheFileItCouldNotWrite)
 {
     test::TempDir dir;
     RunnerOptions options;
     RunOutcome outcome;
-    EXPECT_EQ(WriteReport(options, outcome), "");
-    options.reportFile = dir.Path();
-    EXPECT_EQ(WriteReport(options, outcome), "実行の記録を書き込めませんでした: " + dir.Path().string());
-    options.reportFile = dir / "r.json";
+    EXPECT_EQ(WriteAccountFile(options, outcome), "");
+    options.accountFile = dir.Path();
+    EXPECT_EQ(WriteAccountFile(options, outcome), "実行の記録を書き込めませんでした: " + dir.Path().string());
+    options.accountFile = dir / "r.json";
     outcome.account.output = "/d/out.csv";
-    EXPECT_EQ(WriteReport(options, outcome), "");
+    EXPECT_EQ(WriteAccountFile(options, outcome), "");
     EXPECT_TRUE(test::ReadFileBytes(dir / "r.json").starts_with(R"({"output":"/d/out.csv",)"));
 }
 
@@ -92,7 +92,7 @@ TEST_P(FailureBeforeTheRun, ShowsTheEnginesMessageAndItsExitCode)
     outcome.failure = GetParam().failure;
     outcome.failureMessage = "出力ファイルをロックできませんでした（Operation not supported）。\n/nfs/out.csv";
     EXPECT_EQ(ExitCodeFor(outcome), GetParam().exitCode);
-    EXPECT_TRUE(EndReportText({outcome, 0, GetParam().exitCode}).starts_with(outcome.failureMessage + "\n"));
+    EXPECT_TRUE(EndMessageText({outcome, 0, GetParam().exitCode}).starts_with(outcome.failureMessage + "\n"));
 }
 
 // A run refused before it opened its output prints no account: 「ファイル全体 0 行」 would

@@ -94,7 +94,7 @@ TEST(RunnerOptions, WithoutSelectionTheSavedOneRuns)
     EXPECT_FALSE(options.SelectionOnCommandLine());
     EXPECT_EQ(options.sortIndex, 0);
     EXPECT_TRUE(options.resume);
-    EXPECT_EQ(options.reportFile, std::filesystem::path("r.json"));
+    EXPECT_EQ(options.accountFile, std::filesystem::path("r.json"));
     EXPECT_EQ(options.shardCount, 1);
     EXPECT_EQ(options.progress, ProgressMode::Auto);
 }

@@ -39,7 +39,7 @@ protected:
         RunnerOptions options;
         options.outputFile = dir_ / output;
         if (report)
-            options.reportFile = dir_ / report;
+            options.accountFile = dir_ / report;
         return options;
     }
 
@@ -129,7 +129,7 @@ TEST_P(UnwritableRunPathTest, NamesTheFileAndWhy)
     EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
     if (!problem.empty()) {
         EXPECT_NE(
-            problem.find(problem.starts_with("出力") ? options.outputFile.string() : options.reportFile->string()),
+            problem.find(problem.starts_with("出力") ? options.outputFile.string() : options.accountFile->string()),
             std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "new.csv"));

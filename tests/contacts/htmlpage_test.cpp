@@ -155,7 +155,7 @@ TEST(ReadPage, ShiftJisPageDeclaredInItsMetaReadsRight)
     const std::string utf8 =
         R"(<html><head><meta http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></head>
         <body><p>①ランチ ㈱松風</p><a href="/toiawase.html">お問合せ</a></body></html>)";
-    const PageContent page = ReadPage(UTF8ToAnsi(utf8), "text/html", kHome);
+    const PageContent page = ReadPage(Utf8ToCp932(utf8), "text/html", kHome);
     EXPECT_EQ(page.visibleText, "①ランチ ㈱松風 お問合せ");
     ASSERT_EQ(page.links.size(), 1U);
     EXPECT_EQ(page.links[0].text, "お問合せ");

@@ -24,7 +24,7 @@ constexpr std::string_view kAiueoAsCp932 = "､｢､､､ｦ､ｨ､ｪ";
 
 std::string Sjis(std::string_view utf8)
 {
-    return UTF8ToAnsi(utf8);
+    return Utf8ToCp932(utf8);
 }
 
 std::string Page(std::string_view meta, std::string_view body)

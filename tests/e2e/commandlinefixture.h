@@ -5,7 +5,7 @@
 
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "engine/categorynodes.h"
+#include "engine/job/categorynodes.h"
 #include "fakeservice.h"
 #include "refdb/refdb.h"
 #include "runnerchecks.h"
@@ -44,9 +44,10 @@ public:
         for (std::size_t k = 0; k < nodes.size(); ++k) {
             if (nodes[k].level == 0)
                 continue;
-            const std::string middle = Typed(nodes[static_cast<std::size_t>(nodes[k].parentIndex)].text);
+            // The nodes' texts are UTF-8 already.
+            const std::string middle = TrimText(nodes[static_cast<std::size_t>(nodes[k].parentIndex)].text);
             for (const std::string& name : names) {
-                if (name == middle || name == middle + "/" + Typed(nodes[k].text))
+                if (name == middle || name == middle + "/" + TrimText(nodes[k].text))
                     ticks[k] = '1';
             }
         }

@@ -1,7 +1,7 @@
 // lumiomap-harvest run as a process from a folder of its own (copy of the executable,
 // db/lmp_data.db, db/lmp.ini) against the fake services.
 #include "casename.h"
-#include "engine/lastrun.h"
+#include "engine/journal/lastrun.h"
 #include "harvestrunnerfixture.h"
 #include "heldreply.h"
 #include "runnerchecks.h"

@@ -1,7 +1,7 @@
 // The runner's place history: a split run merged leaves the history of a single run (also
 // of new places only), the options in force are listed, a history that would replace
 // another file of the run is refused, and a damaged one never stops the harvest.
-#include "refdb/sqlite_connection.h"
+#include "historydump.h"
 #include "shardsrun.h"
 #include "tempdir.h"
 
@@ -21,24 +21,11 @@ using test::RunnerResult;
 // place with its counts and values, and every listing of every run in recording order.
 std::string HistoryContents(const std::filesystem::path& file)
 {
-    std::string values;
-    for (int column = 1; column <= 22; ++column)
-        values += ", c" + std::to_string(column);
-    SqliteConnection db = SqliteConnection::OpenReadOnly(file);
-    std::string dump;
-    const auto add = [&](const std::string& sql, int columns) {
-        SqliteStatement rows = db.Prepare(sql);
-        while (rows.Step()) {
-            for (int column = 0; column < columns; ++column)
-                dump += rows.ColumnBlob(column) + "|";
-            dump += "\n";
-        }
-    };
-    add("SELECT place_id, first_seen, last_seen, runs_seen, first_run" + values + " FROM places ORDER BY place_id", 27);
-    add("SELECT r.id, r.fingerprint, r.selection_key, r.complete, p.place_id, p.seen_on, p.has_row" + values
-            + " FROM run_places p JOIN runs r ON r.id = p.run_id ORDER BY p.seq",
-        29);
-    return dump;
+    return test::DumpHistory(
+        file, {test::HistoryPlaces(),
+               {"SELECT r.id, r.fingerprint, r.selection_key, r.complete, p.place_id, p.seen_on, p.has_row"
+                    + test::HistoryValueColumns() + " FROM run_places p JOIN runs r ON r.id = p.run_id ORDER BY p.seq",
+                29}});
 }
 
 class HistoryE2E : public testing::Test {

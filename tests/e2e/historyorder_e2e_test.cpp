@@ -3,13 +3,13 @@
 // continued, a repeat run that reaches the service under another host form. Runs go
 // through the engine against the fake service over HTTP; a kill is a child process that
 // ends itself at the instant named.
-#include "engine/differencefiles.h"
-#include "engine/harvestworker.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
-#include "refdb/sqlite_connection.h"
+#include "engine/history/differencefiles.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/run/harvestworker.h"
 
 #include "fakeservice.h"
+#include "historydump.h"
 #include "placesite.h"
 #include "recordingwindow.h"
 #include "runservices.h"
@@ -33,24 +33,11 @@ constexpr test::SiteShape kShape{4, 1, 3};
 // What a history holds apart from times, sequence numbers and output names.
 std::string HistoryRows(const std::filesystem::path& file)
 {
-    std::string values;
-    for (int column = 1; column <= 22; ++column)
-        values += ", c" + std::to_string(column);
-    SqliteConnection db = SqliteConnection::OpenReadOnly(file);
-    std::string dump;
-    const auto add = [&](const std::string& sql, int columns) {
-        SqliteStatement rows = db.Prepare(sql);
-        while (rows.Step()) {
-            for (int column = 0; column < columns; ++column)
-                dump += (rows.ColumnIsNull(column) ? std::string("NULL") : rows.ColumnBlob(column)) + "|";
-            dump += "\n";
-        }
-    };
-    add("SELECT place_id, first_seen, last_seen, runs_seen, first_run" + values + " FROM places ORDER BY place_id", 27);
-    add("SELECT id, complete, completion, known_through FROM runs ORDER BY id", 4);
-    add("SELECT run_id, place_id, seen_on, has_row, listed_mark, row_mark" + values + " FROM run_places ORDER BY seq",
-        28);
-    return dump;
+    return test::DumpHistory(file, {test::HistoryPlaces(),
+                                    {"SELECT id, complete, completion, known_through FROM runs ORDER BY id", 4},
+                                    {"SELECT run_id, place_id, seen_on, has_row, listed_mark, row_mark"
+                                         + test::HistoryValueColumns() + " FROM run_places ORDER BY seq",
+                                     28}});
 }
 
 class Scene {
@@ -74,7 +61,7 @@ public:
         if (atPair)
             deps.historyRecordedBeforeJournal = [&](std::size_t pair) { atPair(pair, *running); };
         test::RecordingWindow window(site_.AreaLines());
-        HarvestWorker worker(job, window, deps);
+        HarvestWorker worker(window.WithAreaLines(job), window, deps);
         running = &worker;
         worker.Execute();
         return window.outcomes.at(0).account;

@@ -3,7 +3,7 @@
 // opposite refused together, and the postal codes from the town data in the report.
 #include "casename.h"
 #include "commandlinefixture.h"
-#include "engine/towndata.h"
+#include "engine/towns/towndata.h"
 #include "runnerchecks.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The 変更内容 of a changed place: each changed column's old and new value, as the changed
 // places' file and the report page show them.
 #include "common/codepage.h"
-#include "engine/changedescription.h"
-#include "engine/differencefiles.h"
+#include "engine/history/changedescription.h"
+#include "engine/history/differencefiles.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // spreadsheet saves it again, the columns found by name, one entry per place, and the
 // files that are refused with the row or column named.
 #include "casename.h"
-#include "engine/contactinput.h"
-#include "engine/csvwriter.h"
+#include "engine/contactpass/contactinput.h"
+#include "engine/output/csvwriter.h"
 #include "fixture.h"
 #include "tempdir.h"
 

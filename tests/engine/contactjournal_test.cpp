@@ -1,7 +1,7 @@
 // The journal of a contact pass: what is written reads back whatever the texts hold, a
 // line cut by a crash is dropped, and a journal that was edited, belongs to another
 // input or names a site out of range is refused with a message.
-#include "engine/contactjournal.h"
+#include "engine/contactpass/contactjournal.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

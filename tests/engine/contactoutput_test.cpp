@@ -2,9 +2,9 @@
 // CR LF, the formula guard), names written back as the harvest had them, the whole-file
 // replace, and the output's name beside the input.
 #include "casename.h"
-#include "engine/contactinput.h"
-#include "engine/contactoutput.h"
-#include "engine/csvwriter.h"
+#include "engine/contactpass/contactinput.h"
+#include "engine/output/contactoutput.h"
+#include "engine/output/csvwriter.h"
 #include "fixture.h"
 #include "tempdir.h"
 

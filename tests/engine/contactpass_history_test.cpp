@@ -3,8 +3,8 @@
 // visit that got no answer, one dated after today, or maxAgeDays=0 make the pass visit the
 // site again; and what a pass found is kept, dated, for the next one.
 #include "contactsites.h"
-#include "engine/contactpass.h"
-#include "engine/placehistory.h"
+#include "engine/contactpass/contactpass.h"
+#include "engine/history/placehistory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // that did not write its output leaves none behind, and a second pass is told another one
 // runs.
 #include "contactsites.h"
-#include "engine/contactjournal.h"
-#include "engine/contactjournallock.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/contactpass/contactjournallock.h"
+#include "engine/contactpass/contactpass.h"
 
 #include <gtest/gtest.h>
 

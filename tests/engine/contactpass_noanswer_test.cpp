@@ -2,7 +2,7 @@
 // slowly, a pass that reached no site at all and its journal, local sites when the test
 // switch is off.
 #include "contactsites.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 
 #include <gtest/gtest.h>
 

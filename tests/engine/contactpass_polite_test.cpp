@@ -2,7 +2,7 @@
 // refused path, one server under two names, a busy host beside idle ones, credentials in a
 // ホームページ cell.
 #include "contactsites.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // uninterrupted pass writes, without visiting again what it had finished; the journal of
 // another input refused; a stop while two sites wait for their origin's robots.txt.
 #include "contactsites.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // User-Agent and the pause between two requests to one origin.
 #include "contactpasstable.h"
 #include "contactsites.h"
-#include "engine/contactoutput.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
+#include "engine/output/contactoutput.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

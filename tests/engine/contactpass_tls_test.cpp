@@ -4,7 +4,7 @@
 // together with AllowPrivateSites=1.
 #include "common/servicehosts.h"
 #include "contactsites.h"
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 #include "tlsfront.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The ホームページ cell as the harvest writes it (the service's text, slashes escaped) is the
 // address the pass visits, and shops without a site of their own are decided without a request.
 #include "contactsites.h"
-#include "engine/contactpass.h"
-#include "engine/contactvisit.h"
+#include "engine/contactpass/contactpass.h"
+#include "engine/contactpass/contactvisit.h"
 
 #include <gtest/gtest.h>
 

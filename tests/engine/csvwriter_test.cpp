@@ -1,5 +1,5 @@
 // The CSV lines: header bytes, quoting, CR LF, and a device that fails.
-#include "engine/csvwriter.h"
+#include "engine/output/csvwriter.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>

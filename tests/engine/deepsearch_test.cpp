@@ -1,9 +1,10 @@
 // Coverage of every pair, and the deeper search of a pair whose reply reached the cap:
 // the other orders in the order list's order, only for capped pairs, the first reply's
 // places first and no place twice within the pair.
-#include "engine/placerow.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/placerow.h"
+#include "placerows.h"
 #include "placesiterun.h"
 
 #include <gtest/gtest.h>
@@ -82,14 +83,6 @@ protected:
         }
         return orders;
     }
-
-    static std::vector<std::string> PageIds(const WholeRunResult& run)
-    {
-        std::vector<std::string> ids;
-        for (const test::CsvRecord& row : run.csv.rows)
-            ids.push_back(row[kColPageUrl].substr(row[kColPageUrl].find("gid=") + 4));
-        return ids;
-    }
 };
 
 TEST_F(DeepSearch, ACappedPairIsSearchedInTheOtherOrdersAndAddsOnlyItsNewPlaces)
@@ -100,7 +93,7 @@ TEST_F(DeepSearch, ACappedPairIsSearchedInTheOtherOrdersAndAddsOnlyItsNewPlaces)
     std::vector<std::string> expected;
     for (int place : Joined(Joined(Range(0, 40), Range(70, 78)), Range(40, 50)))
         expected.push_back("G" + Letters(place));
-    EXPECT_EQ(PageIds(run), expected);
+    EXPECT_EQ(test::PageIds(run.csv), expected);
 
     const CoverageAccount& coverage = run.outcomes.at(0).account.coverage;
     ASSERT_EQ(coverage.pairs.size(), 2u);

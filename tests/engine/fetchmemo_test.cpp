@@ -1,5 +1,5 @@
 // The memo of what a run has read: detail columns only, and never more than its capacity.
-#include "engine/fetchmemo.h"
+#include "engine/run/fetchmemo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "casename.h"
 #include "common/codepage.h"
 #include "common/outputlock.h"
-#include "engine/contactoutput.h"
-#include "engine/csvwriter.h"
-#include "engine/differencefiles.h"
-#include "engine/fileownership.h"
-#include "engine/filesrecord.h"
-#include "engine/placehistory.h"
-#include "engine/reportpage.h"
+#include "engine/files/fileownership.h"
+#include "engine/files/filesrecord.h"
+#include "engine/history/differencefiles.h"
+#include "engine/history/placehistory.h"
+#include "engine/output/contactoutput.h"
+#include "engine/output/csvwriter.h"
+#include "engine/report/reportpage.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ using test::WriteFileBytes;
 // The difference file's header before 「変更内容」 was added.
 std::string EarlierChangedHeader()
 {
-    return std::string(CsvHeaderLine()) + "," + CsvField(UTF8ToAnsi("変更項目")) + ","
-         + CsvField(UTF8ToAnsi("前回の取得日")) + "\r\n";
+    return std::string(CsvHeaderLine()) + "," + CsvField(Utf8ToCp932("変更項目")) + ","
+         + CsvField(Utf8ToCp932("前回の取得日")) + "\r\n";
 }
 
 struct Folder {

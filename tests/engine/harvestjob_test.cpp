@@ -1,6 +1,6 @@
 // Whole runs of the worker against the fake map and postal-code services.
-#include "engine/csvwriter.h"
-#include "engine/harvestworker.h"
+#include "engine/output/csvwriter.h"
+#include "engine/run/harvestworker.h"
 #include "fakesites.h"
 #include "fixture.h"
 #include "recordingwindow.h"
@@ -33,10 +33,10 @@ protected:
     {
         HarvestJob job;
         job.outputPath = dir_ / "out.csv";
-        job.nodeTexts = {Sjis(" 麺")};
+        job.nodeTexts = {" 麺"};
         for (const std::string& category : categories) {
             job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
-            job.nodeTexts.push_back(Sjis(" " + category));
+            job.nodeTexts.push_back(" " + category);
         }
         job.area.ticked = {{0, "unused"}};
         return job;
@@ -44,12 +44,12 @@ protected:
 
     static std::string AreaLine(const std::string& id, const std::string& city)
     {
-        return id + "," + Sjis(city) + ",35.0,139.0";
+        return id + "," + city + ",35.0,139.0";
     }
 
     RunOutcome Run(const HarvestJob& job, RecordingWindow& window)
     {
-        HarvestWorker worker(job, window, services_.deps);
+        HarvestWorker worker(window.WithAreaLines(job), window, services_.deps);
         worker.Execute();
         EXPECT_FALSE(worker.runActive.load());
         EXPECT_EQ(window.outcomes.size(), 1u);
@@ -106,11 +106,11 @@ TEST_F(HarvestJobTest, RequestSequenceUrlsWaitsAndSteps)
     expectedWaits.push_back(300);
     EXPECT_EQ(*services_.waits, expectedWaits);
 
+    // The area lines came with the job: the worker's first step is the bar's.
     ASSERT_GE(window.calls.size(), 3u);
-    EXPECT_EQ(window.calls[0], "areas");
-    EXPECT_EQ(window.calls[1], "init 9");
-    EXPECT_EQ(window.calls[2], "step");
-    EXPECT_EQ(window.calls[3], "status 北海道札幌市中央区 - ラーメン : 0/0件 取得中");
+    EXPECT_EQ(window.calls[0], "init 9");
+    EXPECT_EQ(window.calls[1], "step");
+    EXPECT_EQ(window.calls[2], "status 北海道札幌市中央区 - ラーメン : 0/0件 取得中");
     EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "step"), 9);
     EXPECT_EQ(window.calls.back(), "done");
     EXPECT_EQ(outcome.result, RunResult::NothingFound);
@@ -175,7 +175,7 @@ TEST_F(HarvestJobTest, StopDuringTheThirdPairKeepsAWellFormedCsv)
     // Every pair lists the same two places: the stop must meet a detail page being fetched,
     // not one this run has read already.
     services_.deps.reuseFetched = false;
-    HarvestWorker worker(Job({"ラーメン", "うどん"}), window, services_.deps);
+    HarvestWorker worker(window.WithAreaLines(Job({"ラーメン", "うどん"})), window, services_.deps);
     int statuses = 0;
     // The first place of the third pair: the user confirms the cancel.
     window.onStatus = [&](const std::string&) {
@@ -217,7 +217,7 @@ TEST_F(HarvestJobTest, StopDuringTheSearchDownloadShowsTheCountSoFar)
     service_.Serve("/", FakeReply::Text(Fixture("home.html")));
     RecordingWindow window;
     window.areaLines = {AreaLine("13101", "東京都千代田区")};
-    HarvestWorker worker(Job({"ラーメン", "うどん"}), window, services_.deps);
+    HarvestWorker worker(window.WithAreaLines(Job({"ラーメン", "うどん"})), window, services_.deps);
     // The user cancels while the search is on its way; the reply's first token is no "gid".
     service_.Handle("/proxy/search", [&worker](const test::RecordedRequest&) {
         worker.Terminate();
@@ -331,7 +331,7 @@ TEST_F(HarvestJobTest, TwoRunsInARowStartClean)
     RecordingWindow first;
     first.areaLines = areaLines;
     {
-        HarvestWorker worker(job, first, services_.deps);
+        HarvestWorker worker(first.WithAreaLines(job), first, services_.deps);
         worker.Start();
         worker.Join();
     }
@@ -356,13 +356,13 @@ TEST_F(HarvestJobTest, MalformedCategoryEntriesAndAreaLinesAreSkipped)
     service_.Serve("/", FakeReply::Text(Fixture("home.html")));
     service_.Serve("/proxy/search", FakeReply::Text(kEmptySearch));
     RecordingWindow window;
-    window.areaLines = {"13101," + Sjis("東京都千代田区") + ",35.0,", AreaLine("13102", "東京都中央区")};
+    window.areaLines = {"13101,東京都千代田区,35.0,", AreaLine("13102", "東京都中央区")};
     HarvestJob job = Job({"ラーメン"});
     job.categoryIndexList = "x,1,99,";
 
     Run(job, window);
 
-    EXPECT_EQ(window.calls[1], "init 6");
+    EXPECT_EQ(window.calls[0], "init 6");
     EXPECT_EQ(window.Statuses(), (std::vector<std::string>{"東京都中央区 - ラーメン : 0/0件 取得中"}));
 }
 

@@ -1,7 +1,7 @@
 // A history on a full disk: the run goes on without it, says which file and what
 // happened, and leaves no file behind that it created and could not use. A file that was
 // there before stays.
-#include "engine/runhistory.h"
+#include "engine/history/runhistory.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

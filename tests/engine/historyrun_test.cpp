@@ -1,10 +1,10 @@
 // Runs that remember their places: the second run of a selection writes what is new,
 // what changed and what is no longer listed, and new-places-only fetches only the new.
-#include "engine/csvreader.h"
-#include "engine/csvwriter.h"
-#include "engine/differencefiles.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/history/differencefiles.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/output/csvreader.h"
+#include "engine/output/csvwriter.h"
 #include "fixture.h"
 #include "placesiterun.h"
 

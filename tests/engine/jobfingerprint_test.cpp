@@ -1,7 +1,7 @@
 // The fingerprint of a job, which tells the parts of one split run from those of another:
 // it follows every input of the walk and the rows it writes, never which part a run is.
 #include "casename.h"
-#include "engine/partidentity.h"
+#include "engine/parts/partidentity.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +13,18 @@ namespace {
 
 LUMIO_PRINT_CASES_BY_NAME()
 
-using test::Sjis;
-
 HarvestJob SampleJob()
 {
     HarvestJob job;
     job.outputPath = "/tmp/out.csv";
     job.categoryIndexList = "1,2,";
-    job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), Sjis(" うどん")};
+    job.nodeTexts = {" 麺", " ラーメン", " うどん"};
     job.sortIndex = 1;
-    job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
+    job.area = {13, "東京都", {{0, "千代田区"}, {4, "新宿区"}}};
     return job;
 }
 
-const std::vector<std::string> kAreaLines = {"101," + Sjis("千代田区") + ",35.69,139.75",
-                                             "104," + Sjis("新宿区") + ",35.69,139.70"};
+const std::vector<std::string> kAreaLines = {"101,千代田区,35.69,139.75", "104,新宿区,35.69,139.70"};
 
 struct FingerprintCase {
     const char* name;
@@ -54,6 +51,13 @@ TEST_P(JobFingerprintTest, FollowsTheWalkNotThePart)
         EXPECT_NE(after, before);
 }
 
+// The job's texts are UTF-8, but the keys sum them in code page 932: a selection key kept
+// in a place history by an earlier version is the one a run of the same job computes now.
+TEST(SelectionKeyBytes, SumsTheTextsInCodePage932)
+{
+    EXPECT_EQ(SelectionKey(SampleJob(), kAreaLines), "1522ffac028c4c97");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, JobFingerprintTest,
     testing::Values(
@@ -62,12 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         FingerprintCase{"NoOrder", [](HarvestJob& j, auto&) { j.sortIndex = -1; }, false},
         FingerprintCase{"OneRowPerPlace", [](HarvestJob& j, auto&) { j.uniqueRows = true; }, false},
         FingerprintCase{"Combo", [](HarvestJob& j, auto&) { j.area.prefectureIndex = 0; }, false},
-        FingerprintCase{"Prefecture", [](HarvestJob& j, auto&) { j.area.prefectureName = Sjis("大阪府"); }, false},
+        FingerprintCase{"Prefecture", [](HarvestJob& j, auto&) { j.area.prefectureName = "大阪府"; }, false},
         FingerprintCase{"TickedPosition", [](HarvestJob& j, auto&) { j.area.ticked[1].position = 5; }, false},
-        FingerprintCase{"TickedText", [](HarvestJob& j, auto&) { j.area.ticked[1].text = Sjis("中央区"); }, false},
+        FingerprintCase{"TickedText", [](HarvestJob& j, auto&) { j.area.ticked[1].text = "中央区"; }, false},
         FingerprintCase{"OneTickLess", [](HarvestJob& j, auto&) { j.area.ticked.pop_back(); }, false},
         FingerprintCase{"Categories", [](HarvestJob& j, auto&) { j.categoryIndexList = "1,"; }, false},
-        FingerprintCase{"NodeText", [](HarvestJob& j, auto&) { j.nodeTexts[2] = Sjis(" そば"); }, false},
+        FingerprintCase{"NodeText", [](HarvestJob& j, auto&) { j.nodeTexts[2] = " そば"; }, false},
         // Fields that run into each other must not read as the same job.
         FingerprintCase{"TextsJoinedOtherwise",
                         [](HarvestJob& j, auto&) {

@@ -1,9 +1,9 @@
 // The journal's town records: they read back as written, keep to the order a run writes
 // them in (or the journal is damaged), and the last one is where a continued run starts.
 #include "common/bytechecksum.h"
-#include "engine/csvwriter.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/output/csvwriter.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The least time of a run from its fixed waits: one search per pair, the home page before
 // the first search and every eighth after; and how the window and the runner say it.
-#include "engine/leasttime.h"
+#include "engine/run/leasttime.h"
 
 #include "casename.h"
 

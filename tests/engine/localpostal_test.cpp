@@ -1,8 +1,8 @@
 // The postal code of an address found in the town file the build makes (db/towns.db),
 // with real rows of data/towns/postal.tsv: the folding of names and the town data's
 // lists and postal lookups it stands on, the split of the address, and the answer.
-#include "engine/localpostal.h"
-#include "engine/postalcode.h"
+#include "engine/service/postalcode.h"
+#include "engine/towns/localpostal.h"
 #include "fixture.h"
 
 #include "casename.h"

@@ -2,8 +2,8 @@
 // writes what the postal service would have answered; a town with several codes, one that
 // begins another town's name and an unknown town ask the service as before.
 #include "common/codepage.h"
-#include "engine/postalcode.h"
-#include "engine/runaccount.h"
+#include "engine/account/runaccount.h"
+#include "engine/service/postalcode.h"
 #include "placesiterun.h"
 #include "townfile.h"
 

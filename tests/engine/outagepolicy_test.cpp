@@ -1,5 +1,5 @@
 // The pause schedule through an outage of the service.
-#include "engine/outagepolicy.h"
+#include "engine/run/outagepolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The output file of a run, case by case: what is on disk afterwards, what failure is
 // told, and that a file another run holds or that does not fit is never touched.
 #include "common/bytechecksum.h"
-#include "engine/outputfile.h"
-#include "engine/runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/output/outputfile.h"
 
 #include "tempdir.h"
 

@@ -1,6 +1,6 @@
 // The pair list of a job: walk order, entries and lines that name nothing, and the
 // contiguous parts of a split run.
-#include "engine/pairplan.h"
+#include "engine/job/pairplan.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,32 @@ TEST(PairPlan, NoLinesOrNoEntriesGiveNoPairs)
 {
     EXPECT_TRUE(PlanPairs({}, JobWithItems("1,")).pairs.empty());
     EXPECT_TRUE(PlanPairs({"1 1,CityA,35,139"}, JobWithItems("")).pairs.empty());
+}
+
+// The lines are UTF-8: a name whose last bytes look like a code page 932 lead byte
+// (市 is E5 B8 82) still ends at its comma; empty pieces count for nothing, as ever.
+TEST(AreaLineFields, SplitAtEveryCommaOfAUtf8Line)
+{
+    struct Row {
+        const char* line;
+        std::vector<std::string> fields;
+    };
+    const Row rows[] = {
+        {"1616201,富山県富山市,36.69,137.21", {"1616201", "富山県富山市", "36.69", "137.21"}},
+        {"1616321,富山県舟橋村,36.70,137.30", {"1616321", "富山県舟橋村", "36.70", "137.30"}},
+        {"13101,東京都千代田区,35.0,", {"13101", "東京都千代田区", "35.0"}},
+        {",1,,富山市,,2,3,", {"1", "富山市", "2", "3"}},
+        {"", {}},
+        {",,", {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(AreaLineFields(row.line), row.fields) << row.line;
+
+    const PairPlan plan =
+        PlanPairs({"1616201,富山県富山市,36.69,137.21", "1616202,富山県高岡市,36.75,137.03"}, JobWithItems("1,"));
+    ASSERT_EQ(plan.pairs.size(), 2u);
+    EXPECT_EQ(plan.pairs[0].cityText, "富山県富山市");
+    EXPECT_EQ(plan.pairs[1].cityText, "富山県高岡市");
 }
 
 TEST(PairSlice, ContiguousPartsCoverEveryPairOnce)

@@ -2,7 +2,7 @@
 // is refused.
 #include "casename.h"
 #include "common/bytechecksum.h"
-#include "engine/partidentity.h"
+#include "engine/parts/partidentity.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // When a place counts as changed: the page URL by its place id, the pin by how far it moved.
-#include "engine/placechange.h"
+#include "engine/history/placechange.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The detail page's key scan: markers, further conditions, continuations and bounds.
-#include "engine/placedetail.h"
+#include "engine/service/placedetail.h"
 #include "fixture.h"
 
 #include "common/textops.h"

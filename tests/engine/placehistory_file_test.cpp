@@ -1,7 +1,7 @@
 // The history file itself: a new or empty file becomes a history, a file that is not one
 // is refused and left as it was, and two users of one file both get to write.
 #include "casename.h"
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 #include "refdb/sqlite_connection.h"
 
 #include "randombytes.h"

@@ -1,7 +1,7 @@
 // Which runs a run knows, whatever the order in which runs start and end; and a continued
 // run that takes back what its journal does not hold ends with the history of a run that
 // was never interrupted.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 #include "fixture.h"
 #include "refdb/sqlite_connection.h"
 

@@ -1,6 +1,6 @@
 // The place history across runs: what a run added, changed and no longer lists, which
 // row of a place a run keeps, and which earlier run a run continues or is compared with.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 #include "fixture.h"
 #include "refdb/sqlite_connection.h"
 

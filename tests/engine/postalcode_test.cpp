@@ -1,5 +1,5 @@
 // The postal code's query prefix and the reading of the service's first line.
-#include "engine/postalcode.h"
+#include "engine/service/postalcode.h"
 #include "fixture.h"
 
 #include "common/textops.h"

@@ -1,5 +1,5 @@
 // The report page's plot: north up, distances true in every direction, a colour a category.
-#include "engine/reportpage.h"
+#include "engine/report/reportpage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The report page: what a run's page holds, that no text of the input becomes markup,
 // and that nothing is fetched or run.
-#include "engine/reportpage.h"
+#include "engine/report/reportpage.h"
 
-#include "common/codepage.h"
+#include "placerows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,9 @@
 namespace lumio {
 namespace {
 
-constexpr const char* kHostileName = "<script>alert(1)</script>\"&'";
+using test::PlaceRowOf;
 
-PlaceRow Row(const std::string& name, const std::string& address, const std::string& tel)
-{
-    PlaceRow row;
-    row[kColName] = UTF8ToAnsi(name);
-    row[kColAddress] = UTF8ToAnsi(address);
-    row[kColTel] = UTF8ToAnsi(tel);
-    return row;
-}
+constexpr const char* kHostileName = "<script>alert(1)</script>\"&'";
 
 // Two cities by two categories: one pair at the cap with more from the deeper search, one
 // capped in every order, one not walked; a history with a predecessor; seven places, two
@@ -61,12 +54,13 @@ ReportInput RichInput()
     history.notListed = 1;
     for (const char* kind : {"_新規.csv", "_変更.csv", "_未掲載.csv"})
         history.differenceFiles.push_back("/home/u/out/渋谷_カフェ&バー" + std::string(kind));
-    input.addedSample = {Row(kHostileName, "東京都渋谷区1-2-3", "03-1234-5678"), Row("喫茶ひだまり", "", "")};
-    input.changedSample = {{Row("バー月", "東京都新宿区4-5", "03-9999-0000"),
+    input.addedSample = {PlaceRowOf(kHostileName, "東京都渋谷区1-2-3", "03-1234-5678"),
+                         PlaceRowOf("喫茶ひだまり", "", "")};
+    input.changedSample = {{PlaceRowOf("バー月", "東京都新宿区4-5", "03-9999-0000"),
                             {kColAddress, kColTel},
                             "2024/05/01",
-                            Row("バー月", "東京都新宿区4-1", "03-9999-1111")}};
-    input.notListedSample = {{Row("閉店した店", "東京都渋谷区9", ""), "2024/05/20"}};
+                            PlaceRowOf("バー月", "東京都新宿区4-1", "03-9999-1111")}};
+    input.notListedSample = {{PlaceRowOf("閉店した店", "東京都渋谷区9", ""), "2024/05/20"}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     input.places = {{35.66, 139.70, 0}, {35.67, 139.71, 1}, {35.69, 139.70, 0}, {35.70, 139.69, -1},
                     {35.68, 139.72, 1}, {0, 0, 0},          {nan, 139.7, 1}};

@@ -1,8 +1,8 @@
 // The report page a run writes beside its output, and the data it is made of: every row
 // of the file with the category its pair searched, the cities with their centres.
-#include "engine/reportdata.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/report/reportdata.h"
 #include "fixture.h"
 #include "placesiterun.h"
 

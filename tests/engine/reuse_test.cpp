@@ -1,7 +1,7 @@
 // Places that recur within a run: their pages and postal answers are read once, the file
 // is the same byte for byte as without reuse; one row per place on request.
-#include "engine/harvestworker.h"
-#include "engine/resumejob.h"
+#include "engine/journal/resumejob.h"
+#include "engine/run/harvestworker.h"
 #include "fakesites.h"
 #include "fixture.h"
 #include "recordingwindow.h"
@@ -24,14 +24,13 @@ using test::Fixture;
 using test::kKandaQuery;
 using test::RecordingWindow;
 using test::ServeTwoPlaces;
-using test::Sjis;
 using test::TempDir;
 
 LUMIO_PRINT_CASES_BY_NAME()
 
 std::string AreaLine(const std::string& id, const std::string& city)
 {
-    return id + "," + Sjis(city) + ",35.0,139.0";
+    return id + "," + city + ",35.0,139.0";
 }
 
 struct RecurrenceCase {
@@ -103,10 +102,10 @@ protected:
     {
         HarvestJob job;
         job.outputPath = output;
-        job.nodeTexts = {Sjis(" 麺")};
+        job.nodeTexts = {" 麺"};
         for (const std::string& category : categories) {
             job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
-            job.nodeTexts.push_back(Sjis(" " + category));
+            job.nodeTexts.push_back(" " + category);
         }
         job.area.ticked = {{0, "unused"}};
         return job;
@@ -125,7 +124,7 @@ protected:
             window.areaLines.push_back(AreaLine(std::to_string(13101 + k), row.cities[k]));
         HarvestJob job = Job(dir / "out.csv", row.categories);
         job.uniqueRows = uniqueRows;
-        HarvestWorker worker(job, window, services.deps);
+        HarvestWorker worker(window.WithAreaLines(job), window, services.deps);
         worker.Execute();
         Run run;
         // The origin differs between the services; the files are compared without it.
@@ -228,7 +227,7 @@ TEST(UniqueRowsResumed, NoPlaceIsWrittenTwice)
     const std::vector<std::string> areaLines = {AreaLine("13101", "東京都千代田区"), AreaLine("13102", "東京都中央区")};
     HarvestJob job;
     job.outputPath = dir / "out.csv";
-    job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン")};
+    job.nodeTexts = {" 麺", " ラーメン"};
     job.categoryIndexList = "1,";
     job.area.ticked = {{0, "unused"}};
     job.uniqueRows = true;
@@ -236,13 +235,13 @@ TEST(UniqueRowsResumed, NoPlaceIsWrittenTwice)
 
     RecordingWindow whole;
     whole.areaLines = areaLines;
-    HarvestWorker(job, whole, services.deps).Execute();
+    HarvestWorker(whole.WithAreaLines(job), whole, services.deps).Execute();
     const std::string expected = test::ReadFileBytes(dir / "out.csv");
 
     // Stopped at the second pair's first listing: the first pair's rows are in the file.
     RecordingWindow stopped;
     stopped.areaLines = areaLines;
-    HarvestWorker first(job, stopped, services.deps);
+    HarvestWorker first(stopped.WithAreaLines(job), stopped, services.deps);
     stopped.onStatus = [&](const std::string& caption) {
         if (caption.starts_with("東京都中央区"))
             first.Terminate();

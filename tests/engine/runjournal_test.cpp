@@ -1,10 +1,10 @@
 // The run journal: what is written reads back, a line cut by a crash is no record, and a
 // journal that cannot be continued says why.
 #include "common/bytechecksum.h"
-#include "engine/csvwriter.h"
-#include "engine/lastrun.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/lastrun.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/output/csvwriter.h"
 #include "fixture.h"
 
 #include "tempdir.h"
@@ -15,7 +15,6 @@ namespace lumio {
 namespace {
 
 using test::ReadFileBytes;
-using test::Sjis;
 using test::TempDir;
 using test::WriteFileBytes;
 
@@ -24,13 +23,13 @@ HarvestJob SampleJob(const std::filesystem::path& output)
     HarvestJob job;
     job.outputPath = output;
     job.categoryIndexList = "1,2,";
-    job.nodeTexts = {Sjis(" 麺"), Sjis(" ラーメン"), "", Sjis(" そば\"x y")};
+    job.nodeTexts = {" 麺", " ラーメン", "", " そば\"x y"};
     job.payPayOnly = true;
     job.sortIndex = 2;
     job.uniqueRows = true;
     job.shardNumber = 2;
     job.shardCount = 2;
-    job.area = {13, Sjis("東京都"), {{0, Sjis("千代田区")}, {4, Sjis("新宿区")}}};
+    job.area = {13, "東京都", {{0, "千代田区"}, {4, "新宿区"}}};
     return job;
 }
 
@@ -55,7 +54,7 @@ protected:
     void WriteTwoRecords()
     {
         JournalWriter writer;
-        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {}));
+        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2,新宿区,3,4"}, {}));
         ASSERT_TRUE(writer.Append(Record(0, 300, 2)));
         ASSERT_TRUE(writer.Append(Record(1, 700, 5)));
     }
@@ -82,14 +81,34 @@ TEST_F(RunJournalTest, ReadsBackWhatWasWritten)
     EXPECT_EQ(journal->job.area.prefectureName, expected.area.prefectureName);
     ASSERT_EQ(journal->job.area.ticked.size(), 2u);
     EXPECT_EQ(journal->job.area.ticked[1].position, 4);
-    EXPECT_EQ(journal->job.area.ticked[1].text, Sjis("新宿区"));
-    EXPECT_EQ(journal->areaLines, (std::vector<std::string>{"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}));
+    EXPECT_EQ(journal->job.area.ticked[1].text, "新宿区");
+    EXPECT_EQ(journal->areaLines, (std::vector<std::string>{"1,A,1,2", "2,新宿区,3,4"}));
     ASSERT_EQ(journal->done.size(), 2u);
     EXPECT_EQ(journal->done[1].pairIndex, 1u);
     EXPECT_EQ(journal->done[1].csvBytes, HeaderOnlyBytes() + 700);
     EXPECT_EQ(journal->done[1].csvChecksum, 0x0123456789abcdefull + 1);
     EXPECT_EQ(journal->done[1].rows, 5);
     EXPECT_EQ(journal->done[1].unanswered.placeDetail, 1);
+}
+
+// The job's texts are UTF-8; the journal holds them in code page 932, as every journal
+// written before, so that either reads the other.
+TEST_F(RunJournalTest, HoldsTheTextsInCodePage932)
+{
+    WriteTwoRecords();
+    const std::string text = ReadFileBytes(Journal());
+    const auto hex = [](const std::string& bytes) {
+        std::string digits;
+        for (const unsigned char c : bytes) {
+            digits += "0123456789abcdef"[c >> 4];
+            digits += "0123456789abcdef"[c & 15];
+        }
+        return digits;
+    };
+    EXPECT_NE(text.find(" " + hex(test::Sjis("東京都")) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntick 4 " + hex(test::Sjis("新宿区")) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nnode " + hex(test::Sjis(" ラーメン")) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("\narea " + hex(test::Sjis("2,新宿区,3,4")) + " "), std::string::npos) << text;
 }
 
 TEST_F(RunJournalTest, NoJournalIsNone)
@@ -159,7 +178,7 @@ TEST_F(RunJournalTest, RecordsOutOfRangeAreADamagedJournal)
     };
     for (const Row& row : rows) {
         JournalWriter writer;
-        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {})) << row.name;
+        ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2,新宿区,3,4"}, {})) << row.name;
         for (const JournalPairRecord& record : row.records)
             ASSERT_TRUE(writer.Append(record)) << row.name;
         EXPECT_THROW(ReadJournal(Output()), JournalError) << row.name;
@@ -172,7 +191,7 @@ TEST_F(RunJournalTest, ResumeProblems)
     ByteChecksum written;
     written.Add(file);
     JournalWriter writer;
-    ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2," + Sjis("新宿区") + ",3,4"}, {}));
+    ASSERT_TRUE(writer.Begin(SampleJob(Output()), {"1,A,1,2", "2,新宿区,3,4"}, {}));
     JournalPairRecord record = Record(0, 700, 2);
     record.csvChecksum = written.Value();
     ASSERT_TRUE(writer.Append(record));

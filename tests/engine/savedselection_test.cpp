@@ -1,8 +1,8 @@
 // The saved selection: how "[Config]" reads and writes, and the job both front ends
 // build from it.
-#include "engine/jobsources.h"
-#include "engine/savedselection.h"
-#include "engine/searchparams.h"
+#include "engine/job/savedselection.h"
+#include "engine/run/jobsources.h"
+#include "engine/service/searchparams.h"
 
 #include "casename.h"
 #include "tempdir.h"

@@ -1,5 +1,5 @@
 // The search reply's record walk, the home page's id and the search URLs.
-#include "engine/placesearch.h"
+#include "engine/service/placesearch.h"
 #include "fixture.h"
 
 #include "casename.h"

@@ -1,6 +1,6 @@
 // The town data read from the town file the build makes (db/towns.db), checked against
 // the rows of data/towns/towns.tsv it is built from.
-#include "engine/towndata.h"
+#include "engine/towns/towndata.h"
 
 #include "refdb/sqlite_connection.h"
 

@@ -1,10 +1,11 @@
 // Town by town: a pair still at the cap searched again for each town of its city, a town at
 // the cap for each of its blocks right after it, only places new to the pair taken, and a
 // run stopped among the town searches continued at the search where it stopped.
-#include "engine/placerow.h"
-#include "engine/resumejob.h"
-#include "engine/runaccount.h"
-#include "engine/runjournal.h"
+#include "engine/account/runaccount.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/placerow.h"
+#include "placerows.h"
 #include "placesiterun.h"
 #include "townfile.h"
 
@@ -98,14 +99,6 @@ protected:
             texts.push_back(SearchText(request).substr(std::string("東京都").size()));
         return texts;
     }
-
-    static std::vector<std::string> PageIds(const WholeRunResult& run)
-    {
-        std::vector<std::string> ids;
-        for (const test::CsvRecord& row : run.csv.rows)
-            ids.push_back(row[kColPageUrl].substr(row[kColPageUrl].find("gid=") + 4));
-        return ids;
-    }
 };
 
 TEST_F(TownSearch, ACappedPairIsSearchedTownByTownWithTheBlocksOfACappedTownRightAfterIt)
@@ -119,7 +112,7 @@ TEST_F(TownSearch, ACappedPairIsSearchedTownByTownWithTheBlocksOfACappedTownRigh
     std::vector<std::string> expected;
     for (int place : Range(0, 40, Range(50, 70, Range(40, 50))))
         expected.push_back("G" + Letters(place));
-    EXPECT_EQ(PageIds(run), expected);
+    EXPECT_EQ(test::PageIds(run.csv), expected);
 
     const RunAccount& account = run.outcomes.at(0).account;
     const PairCoverage& split = account.coverage.pairs.at(0).coverage;

@@ -1,6 +1,6 @@
 // The order of a split's searches: every town once, a town at the cap followed at once by
 // its blocks, and a continued split going on at the search after the last one recorded.
-#include "engine/townsplit.h"
+#include "engine/towns/townsplit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "contactsites.h"
 
 #include "common/codepage.h"
-#include "engine/contactoutput.h"
-#include "engine/csvreader.h"
-#include "engine/csvwriter.h"
+#include "engine/output/contactoutput.h"
+#include "engine/output/csvreader.h"
+#include "engine/output/csvwriter.h"
 #include "tempdir.h"
 
 #include <sstream>
@@ -22,9 +22,9 @@ std::string HarvestCsvOf(const std::vector<ListedShop>& shops)
     text += "\r\n";
     for (const ListedShop& shop : shops) {
         PlaceRow row;
-        row[kColName] = UTF8ToAnsi(shop.name);
-        row[kColHomePage] = UTF8ToAnsi(shop.homePage);
-        row[kColPageUrl] = UTF8ToAnsi(PlacePageUrl(shop.gid));
+        row[kColName] = Utf8ToCp932(shop.name);
+        row[kColHomePage] = Utf8ToCp932(shop.homePage);
+        row[kColPageUrl] = Utf8ToCp932(PlacePageUrl(shop.gid));
         text += FormatCsvRow(row) + "\r\n";
     }
     return text;

@@ -4,7 +4,7 @@
 // the shops done (and may stop the pass).
 #pragma once
 
-#include "engine/contactpass.h"
+#include "engine/contactpass/contactpass.h"
 #include "fakeservice.h"
 #include "tempdir.h"
 

@@ -1,7 +1,7 @@
 #include "csvcheck.h"
 
-#include "engine/csvwriter.h"
-#include "engine/placerow.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvwriter.h"
 
 namespace lumio::test {
 

@@ -2,7 +2,7 @@
 // runner and the benchmarks. (PlaceSite, in placesite.h, is the large one with traps.)
 #pragma once
 
-#include "engine/harvestjob.h"
+#include "engine/model/harvestjob.h"
 #include "fakeservice.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@ std::string Fixture(const std::string& name)
 
 std::string Sjis(const std::string& utf8)
 {
-    return UTF8ToAnsi(utf8);
+    return Utf8ToCp932(utf8);
 }
 
 } // namespace lumio::test

@@ -1,6 +1,6 @@
 #include "placesite.h"
 
-#include "engine/postalcode.h"
+#include "engine/service/postalcode.h"
 #include "fixture.h"
 
 #include <cstdio>
@@ -94,10 +94,10 @@ HarvestJob PlaceSite::Job(const std::filesystem::path& output) const
 {
     HarvestJob job;
     job.outputPath = output;
-    job.nodeTexts.push_back(Sjis(" 麺"));
+    job.nodeTexts.push_back(" 麺");
     for (int category = 0; category < shape_.categories; ++category) {
         job.categoryIndexList += std::to_string(job.nodeTexts.size()) + ",";
-        job.nodeTexts.push_back(Sjis(" ラーメン") + std::string(kCategoryMark) + Letters(category));
+        job.nodeTexts.push_back(" ラーメン" + std::string(kCategoryMark) + Letters(category));
     }
     job.area.ticked = {{0, "unused: the test window gives the area lines"}};
     return job;
@@ -107,8 +107,8 @@ std::vector<std::string> PlaceSite::AreaLines() const
 {
     std::vector<std::string> lines;
     for (int city = 0; city < shape_.cities; ++city)
-        lines.push_back(std::to_string(13100 + city) + "," + Sjis("東京都") + std::string(kCityMark) + Letters(city)
-                        + Sjis("区") + ",35.6,139.7");
+        lines.push_back(std::to_string(13100 + city) + ",東京都" + std::string(kCityMark) + Letters(city)
+                        + "区,35.6,139.7");
     return lines;
 }
 

@@ -7,7 +7,7 @@
 // one so shows up in the CSV file.
 #pragma once
 
-#include "engine/harvestjob.h"
+#include "engine/model/harvestjob.h"
 #include "fakereply.h"
 #include "fakeservice.h"
 

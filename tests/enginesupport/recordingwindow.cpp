@@ -1,15 +1,22 @@
 #include "recordingwindow.h"
 
+#include "engine/job/arealist.h"
 #include "refdb/refdb.h"
 
 namespace lumio::test {
 
-std::vector<std::string> RecordingWindow::LoadAreaList(const AreaSelection&)
+HarvestJob RecordingWindow::WithAreaLines(HarvestJob job)
 {
-    Record("areas");
-    if (!areaQueryError.empty())
-        throw RefDbError(areaQueryError);
-    return areaLines;
+    // A continued run has its lines from its journal. Not a step of the worker's: no call.
+    if (job.resume)
+        return job;
+    if (!areaQueryError.empty()) {
+        PutAreaLines(job, [this]() -> RefDatabase& { throw RefDbError(areaQueryError); });
+    } else {
+        job.areaLines = areaLines;
+        job.areaQueryFailure.clear();
+    }
+    return job;
 }
 
 void RecordingWindow::InitProgress(int maximum)

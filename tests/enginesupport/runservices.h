@@ -2,7 +2,7 @@
 // are recorded instead of slept, and a fixed date.
 #pragma once
 
-#include "engine/enginedeps.h"
+#include "engine/run/enginedeps.h"
 
 #include <filesystem>
 #include <functional>

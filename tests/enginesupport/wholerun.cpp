@@ -1,6 +1,6 @@
 #include "wholerun.h"
 
-#include "engine/harvestworker.h"
+#include "engine/run/harvestworker.h"
 #include "recordingwindow.h"
 #include "tempdir.h"
 
@@ -13,6 +13,7 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
                         StopPlan stop)
 {
     RecordingWindow window(areaLines);
+    const HarvestJob started = window.WithAreaLines(job);
     // The worker is made after the hooks that stop it, so they reach it through this.
     auto worker = std::make_shared<std::atomic<HarvestWorker*>>(nullptr);
     auto requests = std::make_shared<std::atomic<std::size_t>>(0);
@@ -31,7 +32,7 @@ WholeRunResult RunWhole(const HarvestJob& job, const std::vector<std::string>& a
         };
     }
     {
-        HarvestWorker thread(job, window, deps);
+        HarvestWorker thread(started, window, deps);
         worker->store(&thread);
         thread.Start();
         thread.Join();

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "csvcheck.h"
-#include "engine/enginedeps.h"
-#include "engine/harvestjob.h"
-#include "engine/harvestwindow.h"
+#include "engine/model/harvestjob.h"
+#include "engine/run/enginedeps.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <cstddef>
 #include <string>

@@ -58,8 +58,8 @@ void AddRunOptions(const RunnerOptions& options, std::vector<std::string>& args)
         AddValue(args, "--settings", options.settingsFile->string());
     if (options.resume)
         args.push_back("--resume");
-    if (options.reportFile)
-        AddValue(args, "--report", options.reportFile->string());
+    if (options.accountFile)
+        AddValue(args, "--report", options.accountFile->string());
     if (options.shardCount != 1)
         AddValue(args, "--shard", std::to_string(options.shardNumber) + "/" + std::to_string(options.shardCount));
     static const char* const kModes[] = {"auto", "bar", "lines", "json"};
@@ -130,7 +130,7 @@ bool SameOptions(const RunnerOptions& a, const RunnerOptions& b)
                       && a.deepSearch == b.deepSearch && a.townSearch == b.townSearch && a.postalLocal == b.postalLocal
                       && a.noReportPage == b.noReportPage && a.withContacts == b.withContacts
                       && a.contactsMaxAge == b.contactsMaxAge && a.settingsFile == b.settingsFile
-                      && a.resume == b.resume && a.reportFile == b.reportFile && a.shardNumber == b.shardNumber
+                      && a.resume == b.resume && a.accountFile == b.accountFile && a.shardNumber == b.shardNumber
                       && a.shardCount == b.shardCount && a.progress == b.progress && a.dryRun == b.dryRun;
     return a.command == b.command && sameOperands && sameSelection && sameRun;
 }

@@ -3,8 +3,8 @@
 // formula guard's apostrophe before those that need it), and no cell read back starts a
 // formula.
 #include "csvcheck.h"
-#include "engine/csvwriter.h"
-#include "engine/formulaguard.h"
+#include "engine/output/csvwriter.h"
+#include "engine/output/formulaguard.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

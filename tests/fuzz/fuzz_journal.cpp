@@ -1,9 +1,9 @@
 // Any bytes as a run's journal: what reads back is a journal a run could have written
 // (records in rising order within the walk, a file that never shrinks into its header,
 // row counts that never fall), and written again it reads back the same.
-#include "engine/pairplan.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/job/pairplan.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Any bytes as the window's record of its last run: it names a run to continue only when
 // that run's journal is there, and a record written and forgotten reads back as such.
-#include "engine/lastrun.h"
-#include "engine/runjournal.h"
+#include "engine/journal/lastrun.h"
+#include "engine/journal/runjournal.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

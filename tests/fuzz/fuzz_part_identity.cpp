@@ -1,6 +1,6 @@
 // Any bytes as the identity of a part of a split run: an identity that is accepted is one
 // this program writes, byte for byte, and says which part of how many it is.
-#include "engine/partidentity.h"
+#include "engine/parts/partidentity.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The detail scan of one page into a row: bounded (the stop poll is asked a number of
 // times proportional to the page), and no field can break a CSV line.
 #include "common/textops.h"
-#include "engine/csvwriter.h"
-#include "engine/placedetail.h"
+#include "engine/output/csvwriter.h"
+#include "engine/service/placedetail.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>

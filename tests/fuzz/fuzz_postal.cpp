@@ -2,7 +2,7 @@
 // full-width form, and the parsed code is empty or "〒" + a text from the reply's first line.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "engine/postalcode.h"
+#include "engine/service/postalcode.h"
 #include "fuzzcheck.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const lumio::LineList lines = lumio::SplitLines(bytes);
-    const std::string firstLine = lines.empty() ? std::string() : lumio::UTF8ToAnsi(lines.front());
+    const std::string firstLine = lines.empty() ? std::string() : lumio::Utf8ToCp932(lines.front());
 
     const std::string code = lumio::ParsePostalReply(firstLine);
     static const std::string kMark = "\x81\xa7"; // 〒
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(code.find('\r') == std::string::npos && code.find('\n') == std::string::npos);
     }
 
-    const std::string address = lumio::UTF8ToAnsi(bytes);
+    const std::string address = lumio::Utf8ToCp932(bytes);
     const std::string prefix = lumio::PostalQueryPrefix(address);
     FUZZ_CHECK(prefix.size() <= 2 * address.size() + 64);
     const std::string url = lumio::PostalUrl("https://postal.example", prefix);

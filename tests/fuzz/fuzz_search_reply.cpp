@@ -2,8 +2,8 @@
 // every record a whole row, and no row field can break a CSV line.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "engine/csvwriter.h"
-#include "engine/placesearch.h"
+#include "engine/output/csvwriter.h"
+#include "engine/service/placesearch.h"
 #include "fuzzcheck.h"
 
 #include <cctype>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lumio::LineList lines = lumio::SplitLines(body);
     if (lines.empty())
         return 0;
-    const std::string line = lumio::UTF8ToAnsi(lumio::TrimText(lines.front()));
+    const std::string line = lumio::Utf8ToCp932(lumio::TrimText(lines.front()));
 
     const lumio::SearchReply reply = lumio::ParseSearchReply(line);
     FUZZ_CHECK(reply.gidCount >= 0);

@@ -34,7 +34,7 @@ std::string Utf8(std::string_view cp932)
 
 std::string Ansi(std::string_view utf8)
 {
-    return UTF8ToAnsi(utf8);
+    return Utf8ToCp932(utf8);
 }
 
 std::string Describe(const CityRow& row)

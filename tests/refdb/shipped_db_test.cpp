@@ -159,7 +159,7 @@ TEST(ShippedDbData, EveryTextSurvivesCodePage932)
         ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-            EXPECT_EQ(ToUTF8(UTF8ToAnsi(text)), text);
+            EXPECT_EQ(ToUTF8(Utf8ToCp932(text)), text);
             ++checked;
         }
         sqlite3_finalize(statement);

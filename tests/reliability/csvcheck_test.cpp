@@ -1,7 +1,7 @@
 // The CSV reader that the other tests rely on must itself refuse every malformed file.
 #include "casename.h"
 #include "csvcheck.h"
-#include "engine/csvwriter.h"
+#include "engine/output/csvwriter.h"
 
 #include <gtest/gtest.h>
 

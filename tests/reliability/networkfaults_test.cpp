@@ -4,7 +4,7 @@
 // earlier body for a later reply, and report the right outcome.
 #include "casename.h"
 #include "common/codepage.h"
-#include "engine/placerow.h"
+#include "engine/model/placerow.h"
 #include "fakeservice.h"
 #include "placesite.h"
 #include "randombytes.h"

@@ -2,8 +2,8 @@
 // schedule, and writes every row; an outage longer than the budget stops the run so that
 // it can be continued once the service is back.
 #include "common/codepage.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
 #include "placesiterun.h"
 
 #include <gtest/gtest.h>

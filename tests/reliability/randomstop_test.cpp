@@ -2,7 +2,7 @@
 // or once some request has returned. Whatever the point, the file holds the header and
 // every row written, ending with a whole line; the scratch file is gone; the window is
 // told once; and a fresh worker then makes the whole run again.
-#include "engine/placerow.h"
+#include "engine/model/placerow.h"
 #include "placesiterun.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Runs that are interrupted anywhere and continued from their journal end with the very
 // file of a run that was never interrupted; a finished run leaves no journal.
 #include "common/bytechecksum.h"
-#include "engine/resumejob.h"
-#include "engine/runjournal.h"
+#include "engine/journal/resumejob.h"
+#include "engine/journal/runjournal.h"
 #include "placesiterun.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST_F(ResumeRun, ProgressCountsOnAndTheHomePageComesFirst)
 {
     StopPlan stop;
     stop.kind = StopPlan::Kind::AfterWindowSteps;
-    // areas, init, then step + status + status for each place: stop in the third pair.
+    // init, then step + status + status for each place: stop in the third pair.
     const WholeRunResult full = Run(site_.Job(Output()));
     std::size_t steps = 0;
     for (std::size_t k = 0, pairs = 0; k < full.calls.size(); ++k) {

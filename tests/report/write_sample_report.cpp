@@ -6,7 +6,8 @@
 // prefectures by 20 categories with long names, for the check that its table stays
 // readable.
 #include "common/codepage.h"
-#include "engine/reportpage.h"
+#include "engine/report/reportpage.h"
+#include "placerows.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,15 +18,7 @@
 namespace {
 
 using namespace lumio;
-
-PlaceRow Row(const std::string& name, const std::string& address, const std::string& tel)
-{
-    PlaceRow row;
-    row[kColName] = UTF8ToAnsi(name);
-    row[kColAddress] = UTF8ToAnsi(address);
-    row[kColTel] = UTF8ToAnsi(tel);
-    return row;
-}
+using test::PlaceRowOf;
 
 ReportInput SampleInput()
 {
@@ -75,19 +68,19 @@ ReportInput SampleInput()
     history.notListed = 2;
     for (const char* kind : {"_新規.csv", "_変更.csv", "_未掲載.csv"})
         history.differenceFiles.push_back("/home/user/データ/東京6区_飲食" + std::string(kind));
-    input.addedSample = {Row("<script>alert(1)</script>\"&' 珈琲店", "東京都千代田区神田1-2-3", "03-1111-2222"),
-                         Row("麺処 さくら", "東京都新宿区西新宿2-4-1", "03-3333-4444"),
-                         Row("居酒屋 まるや", "東京都港区芝5-6-7", "")};
-    PlaceRow hours = Row("らーめん 大将", "東京都中央区銀座4-1-2", "03-7777-8888");
+    input.addedSample = {PlaceRowOf("<script>alert(1)</script>\"&' 珈琲店", "東京都千代田区神田1-2-3", "03-1111-2222"),
+                         PlaceRowOf("麺処 さくら", "東京都新宿区西新宿2-4-1", "03-3333-4444"),
+                         PlaceRowOf("居酒屋 まるや", "東京都港区芝5-6-7", "")};
+    PlaceRow hours = PlaceRowOf("らーめん 大将", "東京都中央区銀座4-1-2", "03-7777-8888");
     PlaceRow hoursBefore = hours;
-    hours[kColHours] = UTF8ToAnsi("11:00～22:00");
-    hoursBefore[kColHours] = UTF8ToAnsi("11:00～21:00");
-    input.changedSample = {{Row("喫茶 ひだまり", "東京都文京区本郷3-1-1", "03-5555-6666"),
+    hours[kColHours] = Utf8ToCp932("11:00～22:00");
+    hoursBefore[kColHours] = Utf8ToCp932("11:00～21:00");
+    input.changedSample = {{PlaceRowOf("喫茶 ひだまり", "東京都文京区本郷3-1-1", "03-5555-6666"),
                             {kColAddress, kColTel},
                             "2024/05/01",
-                            Row("喫茶 ひだまり", "東京都文京区本郷2-9-9", "03-5555-0000")},
+                            PlaceRowOf("喫茶 ひだまり", "東京都文京区本郷2-9-9", "03-5555-0000")},
                            {hours, {kColHours}, "2024/05/01", hoursBefore}};
-    input.notListedSample = {{Row("旧・茶房 こもれび", "東京都渋谷区道玄坂1-9", ""), "2024/05/01"}};
+    input.notListedSample = {{PlaceRowOf("旧・茶房 こもれび", "東京都渋谷区道玄坂1-9", ""), "2024/05/01"}};
     std::normal_distribution<double> spread(0, 0.008);
     for (int place = 0; place < 600; ++place) {
         const ReportCity& city = input.cities[place % input.cities.size()];

@@ -26,7 +26,7 @@ class UTF8ToAnsiTest : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(UTF8ToAnsiTest, GivesCodePage932Bytes)
 {
-    EXPECT_EQ(UTF8ToAnsi(GetParam().from, 0), GetParam().to);
+    EXPECT_EQ(Utf8ToCp932(GetParam().from, 0), GetParam().to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "?x"}),
     CaseName);
 
-TEST(UTF8ToAnsi, CodePage65001ReturnsTextUnchanged)
+TEST(Utf8ToCp932, CodePage65001ReturnsTextUnchanged)
 {
-    EXPECT_EQ(UTF8ToAnsi("\xE3\x83\xA9\xFF", 65001), "\xE3\x83\xA9\xFF");
+    EXPECT_EQ(Utf8ToCp932("\xE3\x83\xA9\xFF", 65001), "\xE3\x83\xA9\xFF");
 }
 
 class ToUTF8Test : public testing::TestWithParam<ConversionCase> {};

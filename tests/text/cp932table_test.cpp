@@ -50,7 +50,7 @@ TEST(Cp932Table, EveryDefinedDoubleByteCodeRoundTrips)
             ++defined;
             const auto canonical = kCanonicalCodes.find(code);
             const unsigned expected = canonical == kCanonicalCodes.end() ? code : canonical->second;
-            EXPECT_EQ(UTF8ToAnsi(utf8), Pair(expected)) << std::hex << "code 0x" << code;
+            EXPECT_EQ(Utf8ToCp932(utf8), Pair(expected)) << std::hex << "code 0x" << code;
         }
     }
     // JIS rows, NEC row 13, IBM extension and the 1880 user-defined codes.
@@ -70,7 +70,7 @@ TEST(Cp932Table, NecSelectedIbmRowsWriteBackAsIbmExtension)
                 continue;
             }
             ++defined;
-            const std::string back = UTF8ToAnsi(utf8);
+            const std::string back = Utf8ToCp932(utf8);
             ASSERT_EQ(back.size(), 2u);
             const auto backLead = static_cast<unsigned char>(back[0]);
             // Only the not sign goes to its JIS code; everything else to rows 0xFA-0xFC.
@@ -110,7 +110,7 @@ TEST(Cp932Table, EncoderAgreesWithTheCLibraryConverter)
             utf8 = {static_cast<char>(0xE0 | ch >> 12), static_cast<char>(0x80 | (ch >> 6 & 0x3F)),
                     static_cast<char>(0x80 | (ch & 0x3F))};
         }
-        if (UTF8ToAnsi(utf8) != reference && ++mismatches <= 20) {
+        if (Utf8ToCp932(utf8) != reference && ++mismatches <= 20) {
             ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(ch);
         }
     }

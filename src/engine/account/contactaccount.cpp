@@ -1,7 +1,7 @@
-#include "contactaccount.h"
+#include "engine/account/contactaccount.h"
 
 #include "common/jsontext.h"
-#include "contactjournal.h"
+#include "engine/model/besidenames.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,6 +1,5 @@
-#include "coverageaccount.h"
+#include "engine/account/coverageaccount.h"
 
-#include "common/codepage.h"
 #include "common/jsontext.h"
 #include "common/textops.h"
 
@@ -8,10 +7,10 @@
 
 namespace lumio {
 
-void CoverageAccount::Add(const std::string& cityCp932, const std::string& categoryCp932, const PairCoverage& coverage)
+void CoverageAccount::Add(const std::string& city, const std::string& category, const PairCoverage& coverage)
 {
     // The category texts of the tree carry a leading blank.
-    Add({ToUTF8(TrimText(cityCp932)), ToUTF8(TrimText(categoryCp932)), coverage});
+    Add({TrimText(city), TrimText(category), coverage});
 }
 
 void CoverageAccount::Add(CoveredPair pair)

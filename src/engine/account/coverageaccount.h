@@ -3,7 +3,7 @@
 // search added.
 #pragma once
 
-#include "paircoverage.h"
+#include "engine/model/paircoverage.h"
 
 #include <string>
 #include <vector>
@@ -28,9 +28,10 @@ struct CoverageAccount {
     int townListings = 0; // places they listed that their pairs had not listed yet
     int townsAtCap = 0;   // towns (without blocks) and blocks whose reply still reached the cap
 
-    // Adds an ended pair (city and category in code page 932, as the walk has them).
-    void Add(const std::string& cityCp932, const std::string& categoryCp932, const PairCoverage& coverage);
-    // Adds an ended pair whose names are UTF-8 already (a part's identity).
+    // Adds an ended pair of the walk (city and category as the walk has them, UTF-8,
+    // the category with the tree's leading blank).
+    void Add(const std::string& city, const std::string& category, const PairCoverage& coverage);
+    // Adds an ended pair whose names are trimmed already (a part's identity).
     void Add(CoveredPair pair);
 };
 

@@ -1,4 +1,4 @@
-#include "historyaccount.h"
+#include "engine/account/historyaccount.h"
 
 #include "common/jsontext.h"
 

@@ -1,4 +1,4 @@
-#include "runaccount.h"
+#include "engine/account/runaccount.h"
 
 #include "common/jsontext.h"
 

@@ -2,10 +2,10 @@
 // window, printed by the runner and written as JSON (its keys are a published interface).
 #pragma once
 
-#include "contactaccount.h"
-#include "coverageaccount.h"
-#include "historyaccount.h"
-#include "requesttally.h"
+#include "engine/account/contactaccount.h"
+#include "engine/account/coverageaccount.h"
+#include "engine/account/historyaccount.h"
+#include "engine/model/requesttally.h"
 
 #include <optional>
 #include <string>

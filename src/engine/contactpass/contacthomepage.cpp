@@ -1,8 +1,8 @@
-#include "contacthomepage.h"
+#include "engine/contactpass/contacthomepage.h"
 
-#include "contacts/siteurl.h"
-#include "contacts/snslinks.h"
-#include "contacts/weburl.h"
+#include "engine/contacts/siteurl.h"
+#include "engine/contacts/snslinks.h"
+#include "engine/contacts/weburl.h"
 
 namespace lumio {
 

@@ -2,7 +2,7 @@
 // the cell as the output repeats it, and the shops decided without a request.
 #pragma once
 
-#include "contactoutput.h"
+#include "engine/output/contactoutput.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "contactinput.h"
+#include "engine/contactpass/contactinput.h"
 
 #include "common/bytechecksum.h"
 #include "common/codepage.h"
-#include "contacts/utf8text.h"
-#include "placeid.h"
+#include "engine/contacts/utf8text.h"
+#include "engine/service/placeid.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "contactjournal.h"
+#include "engine/contactpass/contactjournal.h"
 
 #include "common/scratchfiles.h"
-#include "journalformat_p.h"
+#include "engine/journal/journalformat_p.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,6 @@ using journal_format::Fields;
 using journal_format::FromHex;
 using journal_format::Hex;
 using journal_format::Line;
-using journal_format::WriteAll;
 
 namespace {
 
@@ -128,19 +127,14 @@ std::string ReadJournalBytes(const std::string& path, bool& exists)
 
 } // namespace
 
-std::string ContactJournalPath(const std::string& outputPath)
-{
-    return outputPath + ".journal";
-}
-
 ContactJournal::ContactJournal(ContactJournalLock lock, std::size_t siteCount)
-    : lock_(std::move(lock)), siteCount_(siteCount)
+    : lock_(std::move(lock)), siteCount_(siteCount), lines_(lock_.Descriptor())
 {
 }
 
 ContactJournal::ContactJournal(ContactJournal&& other) noexcept
     : lock_(std::move(other.lock_)), siteCount_(other.siteCount_), recorded_(std::move(other.recorded_)),
-      writable_(std::exchange(other.writable_, false))
+      lines_(std::exchange(other.lines_, JournalLineWriter()))
 {
 }
 
@@ -150,7 +144,7 @@ ContactJournal& ContactJournal::operator=(ContactJournal&& other) noexcept
         lock_ = std::move(other.lock_);
         siteCount_ = other.siteCount_;
         recorded_ = std::move(other.recorded_);
-        writable_ = std::exchange(other.writable_, false);
+        lines_ = std::exchange(other.lines_, JournalLineWriter());
     }
     return *this;
 }
@@ -190,22 +184,17 @@ bool ContactJournal::Append(std::size_t index, const ContactRow& result)
 {
     if (index >= siteCount_ || recorded_.contains(index))
         throw std::invalid_argument("contact journal: site index out of range or already recorded");
-    if (!writable_ || lock_.Descriptor() < 0)
+    // After a line that failed the journal stays open, so that its lock is kept.
+    if (!lines_.Append(RecordLine(index, result)))
         return false;
-    if (WriteAll(lock_.Descriptor(), RecordLine(index, result)) && ::fdatasync(lock_.Descriptor()) == 0) {
-        recorded_.insert(index);
-        return true;
-    }
-    // A line that did not get out whole must stay the last one, where a reader drops it;
-    // the journal stays open so that its lock is kept.
-    writable_ = false;
-    return false;
+    recorded_.insert(index);
+    return true;
 }
 
 void ContactJournal::Remove()
 {
+    lines_.Stop();
     lock_.RemoveJournal();
-    writable_ = false;
 }
 
 std::optional<ContactJournalContent> ReadContactJournal(const std::string& path)

@@ -10,8 +10,10 @@
 // made-up results into the output.
 #pragma once
 
-#include "contactjournallock.h"
-#include "contactoutput.h"
+#include "engine/contactpass/contactjournallock.h"
+#include "engine/journal/journalfile.h"
+#include "engine/model/besidenames.h"
+#include "engine/output/contactoutput.h"
 
 #include <cstddef>
 #include <map>
@@ -28,9 +30,6 @@ class ContactJournalError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// "<output>.journal"
-std::string ContactJournalPath(const std::string& outputPath);
 
 // The results of finished sites, by their index among the input's entries. Only what the
 // visit found is kept — inquiryForm, emails, sns, refusal, state; name, pageUrl and
@@ -78,7 +77,7 @@ private:
     ContactJournalLock lock_;
     std::size_t siteCount_ = 0;
     std::set<std::size_t> recorded_;
-    bool writable_ = true; // false after a write failed: a cut line must stay the last one
+    JournalLineWriter lines_;
 };
 
 // The journal at `path`; none when there is none. Throws ContactJournalError when it

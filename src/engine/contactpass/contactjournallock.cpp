@@ -1,8 +1,8 @@
-#include "contactjournallock.h"
+#include "engine/contactpass/contactjournallock.h"
 
 #include "common/atomicfile.h"
 #include "common/scratchfiles.h"
-#include "journalformat_p.h"
+#include "engine/journal/journalfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,11 +23,6 @@ constexpr int kLockRounds = 8;
 
 constexpr int kOpenFlags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Locks `fd` without waiting; 0 or the errno.
 int LockNow(int fd)
 {
@@ -36,15 +31,6 @@ int LockNow(int fd)
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     return result == 0 ? 0 : errno;
-}
-
-// Whether `path` still names the file open as `fd`: a pass that ended or replaced its
-// journal while this one waited to lock it leaves a lock on a file no longer there.
-bool StillNamed(int fd, const std::string& path)
-{
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 void FlushFolderOf(const std::string& path)
@@ -57,14 +43,6 @@ void FlushFolderOf(const std::string& path)
         ::fsync(dir);
         ::close(dir);
     }
-}
-
-// `text` written to `fd` and flushed to disk; 0 or the errno.
-int WriteDurably(int fd, const std::string& text)
-{
-    if (!journal_format::WriteAll(fd, text))
-        return errno != 0 ? errno : EIO;
-    return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -100,6 +78,8 @@ LockOutcome ContactJournalLock::Acquire(const std::string& path)
             error_ = error;
             return error == EWOULDBLOCK ? LockOutcome::HeldByAnother : LockOutcome::Failed;
         }
+        // A pass that ended or replaced its journal while this one waited to lock it
+        // leaves a lock on a file no longer there.
         if (StillNamed(fd, path)) {
             fd_ = fd;
             return LockOutcome::Locked;
@@ -123,7 +103,7 @@ int ContactJournalLock::Begin(const std::string& text)
             return error == 0 || error == EWOULDBLOCK ? EWOULDBLOCK : error;
         }
         fd_ = fd;
-        if (const int error = WriteDurably(fd_, text); error != 0)
+        if (const int error = WriteJournalDurably(fd_, text); error != 0)
             return error;
         FlushFolderOf(path_);
         return 0;
@@ -137,7 +117,7 @@ int ContactJournalLock::Begin(const std::string& text)
     ::fchmod(fd, NewFileMode());
     int error = LockNow(fd);
     if (error == 0)
-        error = WriteDurably(fd, text);
+        error = WriteJournalDurably(fd, text);
     if (error == 0 && ::rename(temp.c_str(), path_.c_str()) != 0)
         error = errno;
     if (error != 0) {
@@ -159,8 +139,7 @@ bool ContactJournalLock::Empty() const
 
 void ContactJournalLock::RemoveJournal()
 {
-    if (fd_ >= 0 && !path_.empty() && StillNamed(fd_, path_))
-        ::unlink(path_.c_str());
+    RemoveJournalFile(fd_, path_);
     Release();
 }
 

@@ -1,14 +1,14 @@
-#include "contactpass.h"
+#include "engine/contactpass/contactpass.h"
 
 #include "common/apppaths.h"
-#include "contactinput.h"
-#include "contactjournal.h"
-#include "contactjournallock.h"
-#include "contactshops.h"
-#include "enginedeps.h"
-#include "fileownership.h"
+#include "engine/contactpass/contactinput.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/contactpass/contactjournallock.h"
+#include "engine/contactpass/contactshops.h"
+#include "engine/files/fileownership.h"
+#include "engine/history/placehistory.h"
+#include "engine/run/enginedeps.h"
 #include "lumio/version.h"
-#include "placehistory.h"
 
 #include <chrono>
 #include <optional>

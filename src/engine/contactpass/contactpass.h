@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/servicehosts.h"
-#include "contactaccount.h"
-#include "contacts/sitefetcher.h"
+#include "engine/account/contactaccount.h"
+#include "engine/contacts/sitefetcher.h"
 
 #include <atomic>
 #include <cstddef>

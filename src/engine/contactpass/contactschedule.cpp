@@ -1,7 +1,7 @@
-#include "contactschedule.h"
+#include "engine/contactpass/contactschedule.h"
 
-#include "contacts/hostkeys.h"
-#include "contacts/weburl.h"
+#include "engine/contacts/hostkeys.h"
+#include "engine/contacts/weburl.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 // of a busy host wait in their queue without holding a worker, and other hosts go on.
 #pragma once
 
-#include "contacts/origingate.h"
+#include "engine/contacts/origingate.h"
 
 #include <atomic>
 #include <condition_variable>

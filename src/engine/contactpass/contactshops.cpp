@@ -1,7 +1,7 @@
-#include "contactshops.h"
+#include "engine/contactpass/contactshops.h"
 
-#include "contacts/origingate.h"
-#include "contactvisit.h"
+#include "engine/contactpass/contactvisit.h"
+#include "engine/contacts/origingate.h"
 
 #include <algorithm>
 #include <chrono>

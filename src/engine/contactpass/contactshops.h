@@ -3,12 +3,12 @@
 // on worker threads; every result recorded in the journal as it comes.
 #pragma once
 
-#include "contactinput.h"
-#include "contactjournal.h"
-#include "contactpass.h"
-#include "contactschedule.h"
-#include "contactvisit.h"
-#include "placehistory.h"
+#include "engine/contactpass/contactinput.h"
+#include "engine/contactpass/contactjournal.h"
+#include "engine/contactpass/contactpass.h"
+#include "engine/contactpass/contactschedule.h"
+#include "engine/contactpass/contactvisit.h"
+#include "engine/history/placehistory.h"
 
 #include <atomic>
 #include <cstddef>

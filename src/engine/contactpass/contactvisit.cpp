@@ -1,13 +1,13 @@
-#include "contactvisit.h"
+#include "engine/contactpass/contactvisit.h"
 
-#include "contacts/contactlinks.h"
-#include "contacts/emailfinder.h"
-#include "contacts/htmlpage.h"
-#include "contacts/inquiryform.h"
-#include "contacts/salesrefusal.h"
-#include "contacts/siteurl.h"
-#include "contacts/snslinks.h"
-#include "contacts/weburl.h"
+#include "engine/contacts/contactlinks.h"
+#include "engine/contacts/emailfinder.h"
+#include "engine/contacts/htmlpage.h"
+#include "engine/contacts/inquiryform.h"
+#include "engine/contacts/salesrefusal.h"
+#include "engine/contacts/siteurl.h"
+#include "engine/contacts/snslinks.h"
+#include "engine/contacts/weburl.h"
 
 #include <optional>
 #include <vector>

@@ -3,12 +3,12 @@
 // what the pages say about contacting the shop.
 #pragma once
 
-#include "contacthomepage.h"
-#include "contactoutput.h"
-#include "contacts/origingate.h"
-#include "contacts/pagecontent.h"
-#include "contacts/politefetcher.h"
-#include "contacts/sitefetcher.h"
+#include "engine/contactpass/contacthomepage.h"
+#include "engine/contacts/origingate.h"
+#include "engine/contacts/pagecontent.h"
+#include "engine/contacts/politefetcher.h"
+#include "engine/contacts/sitefetcher.h"
+#include "engine/output/contactoutput.h"
 
 #include <atomic>
 #include <string>

@@ -1,47 +1,35 @@
-#include "lastcontactpass.h"
+#include "engine/contactpass/lastcontactpass.h"
 
-#include "common/atomicfile.h"
-#include "contactjournal.h"
-#include "contactoutput.h"
-
-#include <fstream>
-#include <string>
+#include "engine/contactpass/contactjournal.h"
+#include "engine/journal/lastrecord.h"
+#include "engine/output/contactoutput.h"
 
 namespace lumio {
 
 std::filesystem::path LastContactPassRecordFor(const std::filesystem::path& settingsFile)
 {
-    std::filesystem::path path = settingsFile;
-    path += ".lastcontacts";
-    return path;
+    return LastRecordFor(settingsFile, ".lastcontacts");
 }
 
 bool RecordLastContactPass(const std::filesystem::path& settingsFile, const std::filesystem::path& input)
 {
-    std::error_code error;
-    const std::string line = std::filesystem::absolute(input, error).string();
-    if (error || line.empty() || line.find_first_of("\r\n") != std::string::npos)
-        return false;
-    return ReplaceFileAtomically(LastContactPassRecordFor(settingsFile), line + "\n") == 0;
+    return WriteLastRecord(LastContactPassRecordFor(settingsFile), input);
 }
 
 std::optional<std::filesystem::path> InterruptedLastContactPass(const std::filesystem::path& settingsFile)
 {
-    std::ifstream in(LastContactPassRecordFor(settingsFile), std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line.empty())
+    const std::optional<std::filesystem::path> input = ReadLastRecord(LastContactPassRecordFor(settingsFile));
+    if (!input)
         return std::nullopt;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(ContactJournalPath(ContactOutputPath(line)), error))
+    if (!std::filesystem::is_regular_file(ContactJournalPath(ContactOutputPath(input->string())), error))
         return std::nullopt;
-    return std::filesystem::path(line);
+    return input;
 }
 
 bool ForgetLastContactPass(const std::filesystem::path& settingsFile)
 {
-    std::error_code error;
-    std::filesystem::remove(LastContactPassRecordFor(settingsFile), error);
-    return !error;
+    return ForgetLastRecord(LastContactPassRecordFor(settingsFile));
 }
 
 } // namespace lumio

@@ -1,4 +1,4 @@
-#include "asciitext.h"
+#include "engine/contacts/asciitext.h"
 
 namespace lumio::contacts {
 

@@ -1,6 +1,6 @@
 // Picking the contact-page links and a Google Forms link out of a page's links.
 #include "engine/contacts/contactlinks.h"
-#include "asciitext.h"
+#include "engine/contacts/asciitext.h"
 
 #include "engine/contacts/weburl.h"
 

@@ -1,6 +1,6 @@
 // The e-mail reader: finds address candidates in a page and ranks the usable ones.
 #include "engine/contacts/emailfinder.h"
-#include "asciitext.h"
+#include "engine/contacts/asciitext.h"
 
 #include <algorithm>
 #include <array>

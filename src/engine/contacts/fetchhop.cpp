@@ -1,6 +1,6 @@
-#include "fetchhop.h"
+#include "engine/contacts/fetchhop.h"
 
-#include "siteaddress.h"
+#include "engine/contacts/siteaddress.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,7 +2,7 @@
 // the caller keeps for the whole chain (so a redirect to the same site reuses the connection).
 #pragma once
 
-#include "sitefetcher.h"
+#include "engine/contacts/sitefetcher.h"
 
 #include <curl/curl.h>
 

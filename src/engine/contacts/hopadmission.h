@@ -2,7 +2,7 @@
 // may it go, and it waits here for its host's turn.
 #pragma once
 
-#include "origingate.h"
+#include "engine/contacts/origingate.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hostkeys.h"
+#include "engine/contacts/hostkeys.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

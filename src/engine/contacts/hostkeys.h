@@ -2,7 +2,7 @@
 // name reaches. Two names that lead to one address share their pause.
 #pragma once
 
-#include "weburl.h"
+#include "engine/contacts/weburl.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Telling an inquiry form from search, login, sign-up and comment forms.
 #include "engine/contacts/inquiryform.h"
-#include "asciitext.h"
+#include "engine/contacts/asciitext.h"
 
 #include "engine/contacts/weburl.h"
 

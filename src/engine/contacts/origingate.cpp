@@ -1,4 +1,4 @@
-#include "origingate.h"
+#include "engine/contacts/origingate.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,31 +5,21 @@
 #include "common/cp932table.h"
 #include "common/textops.h"
 #include "engine/contacts/charsetlabel.h"
+#include "engine/contacts/jistext.h"
 #include "engine/contacts/utf8text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumio::contacts {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 struct Reading {
     std::string text;
     bool clean = false;            // every character read (a cut last one aside)
     std::size_t halfWidthKana = 0; // how many, when clean
 };
-
-iconv_t NoConverter()
-{
-    return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1));
-}
 
 bool IsCp932Trail(unsigned char byte)
 {
@@ -71,51 +61,14 @@ Reading ReadUtf8(std::string_view body)
     return {RepairUtf8(body), IsValidUtf8ButTail(body)};
 }
 
-// Converts with the first iconv converter of `names` that glibc has; an unreadable byte
-// becomes U+FFFD and the reading is not clean.
-Reading ReadWithIconv(std::string_view body, std::initializer_list<const char*> names)
+Reading FromJisText(JisText decoded)
 {
-    iconv_t converter = NoConverter();
-    for (const char* name : names) {
-        converter = iconv_open("UTF-8", name);
-        if (converter != NoConverter())
-            break;
-    }
-    if (converter == NoConverter())
-        return {RepairUtf8(body), false};
-
-    Reading reading{{}, true};
-    reading.text.reserve(body.size() * 3 / 2);
-    char* in = const_cast<char*>(body.data()); // iconv does not write its input
-    std::size_t inLeft = body.size();
-    char buffer[8192];
-    while (inLeft > 0) {
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t done = iconv(converter, &in, &inLeft, &out, &outLeft);
-        reading.text.append(buffer, static_cast<std::size_t>(out - buffer));
-        if (done != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
-        reading.text += kReplacement;
-        if (errno == EINVAL)
-            break; // a character cut short at the end
-        reading.clean = false;
-        ++in;
-        --inLeft;
-    }
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(converter, nullptr, nullptr, &out, &outLeft);
-    reading.text.append(buffer, static_cast<std::size_t>(out - buffer));
-    iconv_close(converter);
-    return reading;
+    return {std::move(decoded.text), decoded.clean};
 }
 
 Reading ReadEucJp(std::string_view body)
 {
-    Reading reading = ReadWithIconv(body, {"EUC-JP-MS", "EUC-JP"});
+    Reading reading = FromJisText(EucJpToUtf8(body));
     for (const char c : body)
         reading.halfWidthKana += static_cast<unsigned char>(c) == 0x8E ? 1 : 0; // the single-shift to kana
     return reading;
@@ -129,7 +82,7 @@ Reading Read(PageCharset charset, std::string_view body)
     case PageCharset::EucJp:
         return ReadEucJp(body);
     case PageCharset::Iso2022Jp:
-        return ReadWithIconv(body, {"ISO-2022-JP-2", "ISO-2022-JP"});
+        return FromJisText(Iso2022JpToUtf8(body));
     case PageCharset::Utf8:
     case PageCharset::Unknown:
         break;

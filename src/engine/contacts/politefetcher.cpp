@@ -1,8 +1,8 @@
-#include "politefetcher.h"
+#include "engine/contacts/politefetcher.h"
 
-#include "hopadmission.h"
-#include "hostkeys.h"
-#include "weburl.h"
+#include "engine/contacts/hopadmission.h"
+#include "engine/contacts/hostkeys.h"
+#include "engine/contacts/weburl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // its turn at the gate, paced by host name and by the address it reaches.
 #pragma once
 
-#include "origingate.h"
-#include "robotsrules.h"
-#include "sitefetcher.h"
-#include "weburl.h"
+#include "engine/contacts/origingate.h"
+#include "engine/contacts/robotsrules.h"
+#include "engine/contacts/sitefetcher.h"
+#include "engine/contacts/weburl.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The robots.txt path check: percent-encoding normalised octets and the longest matching rule.
-#include "asciitext.h"
+#include "engine/contacts/asciitext.h"
 #include "engine/contacts/robotsrules.h"
 
 namespace lumio::contacts {

@@ -1,4 +1,4 @@
-#include "siteaddress.h"
+#include "engine/contacts/siteaddress.h"
 
 #include <netinet/in.h>
 

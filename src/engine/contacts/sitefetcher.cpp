@@ -1,8 +1,8 @@
-#include "sitefetcher.h"
+#include "engine/contacts/sitefetcher.h"
 
-#include "fetchhop.h"
-#include "hopadmission.h"
-#include "siteurl.h"
+#include "engine/contacts/fetchhop.h"
+#include "engine/contacts/hopadmission.h"
+#include "engine/contacts/siteurl.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "siteurl.h"
+#include "engine/contacts/siteurl.h"
 
 #include <curl/curl.h>
 

@@ -1,10 +1,8 @@
-#include "besidefiles.h"
+#include "engine/files/besidefiles.h"
 
 #include "common/codepage.h"
-#include "contactoutput.h"
-#include "csvwriter.h"
-#include "differencefiles.h"
-#include "reportpage.h"
+#include "engine/output/contactoutput.h"
+#include "engine/output/csvwriter.h"
 
 #include <algorithm>
 #include <array>
@@ -14,28 +12,40 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string FirstLine(const std::string& text)
+// The 22 columns' header line and after it `names` (UTF-8), without the line end.
+std::string HeaderWithColumns(std::initializer_list<const char*> names)
 {
-    return text.substr(0, text.find(kLineEnd));
+    std::string line(CsvHeaderLine());
+    for (const char* name : names)
+        line += "," + CsvField(Utf8ToCp932(name));
+    return line;
+}
+
+// The header line of a difference file as this version writes it, without the line end.
+std::string CurrentHeader(BesideKind kind)
+{
+    switch (kind) {
+    case BesideKind::Added:
+        return HeaderWithColumns({});
+    case BesideKind::Changed:
+        return HeaderWithColumns({"変更項目", "前回の取得日", "変更内容"});
+    case BesideKind::NotListed:
+        return HeaderWithColumns({"最終確認日"});
+    default:
+        return {};
+    }
 }
 
 // The header lines a file of `kind` has had: the one written now first.
 std::vector<std::string> HeaderLines(BesideKind kind)
 {
-    const auto withColumns = [](std::initializer_list<const char*> names) {
-        std::string line(CsvHeaderLine());
-        for (const char* name : names)
-            line += "," + CsvField(UTF8ToAnsi(name));
-        return line;
-    };
     switch (kind) {
     case BesideKind::Added:
-        return {FirstLine(AddedFileText({}))};
+    case BesideKind::NotListed:
+        return {CurrentHeader(kind)};
     case BesideKind::Changed:
         // Before 「変更内容」 was added, the file ended with 「前回の取得日」.
-        return {FirstLine(ChangedFileText({})), withColumns({"変更項目", "前回の取得日"})};
-    case BesideKind::NotListed:
-        return {FirstLine(NotListedFileText({}))};
+        return {CurrentHeader(kind), HeaderWithColumns({"変更項目", "前回の取得日"})};
     case BesideKind::Contacts:
         return {ContactCsvHeaderLine()};
     case BesideKind::ReportPage:
@@ -44,18 +54,20 @@ std::vector<std::string> HeaderLines(BesideKind kind)
     return {};
 }
 
-// The report page's head up to its title, which no page of another program shares.
-const std::string& ReportPageHead()
+} // namespace
+
+std::string DifferenceFileHeader(BesideKind kind)
 {
-    static const std::string head = [] {
-        const std::string page = ReportPageHtml(ReportInput{});
-        const std::size_t title = page.find("<title>");
-        return title == std::string::npos ? page.substr(0, page.find('\n')) : page.substr(0, title);
-    }();
-    return head;
+    return CurrentHeader(kind).append(kLineEnd);
 }
 
-} // namespace
+std::string_view ReportPageHead()
+{
+    // Nothing may be fetched or run, even if markup ever slipped through the escaping.
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+}
 
 std::vector<BesideFile> DifferenceFilesBeside(const std::filesystem::path& output)
 {

@@ -3,7 +3,8 @@
 // output; and how each begins when this program wrote it, in this version or an earlier one.
 #pragma once
 
-#include "harvestjob.h"
+#include "engine/model/besidenames.h"
+#include "engine/model/harvestjob.h"
 
 #include <filesystem>
 #include <string>
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace lumio {
-
-enum class BesideKind {
-    Added,      // <name>_新規.csv
-    Changed,    // <name>_変更.csv
-    NotListed,  // <name>_未掲載.csv
-    ReportPage, // <name>_レポート.html
-    Contacts,   // <name>_連絡先.csv
-};
-
-struct BesideFile {
-    std::filesystem::path path;
-    BesideKind kind = BesideKind::Added;
-};
 
 // The files a run of `job` replaces or removes beside its output: the report page when it
 // writes one, the difference files when it records in a history (a whole run, not a
@@ -35,6 +23,13 @@ std::vector<BesideFile> DifferenceFilesBeside(const std::filesystem::path& outpu
 
 // The contact pass's output for the harvest CSV `input`.
 BesideFile ContactFileBeside(const std::filesystem::path& input);
+
+// The header line of a difference file (Added, Changed or NotListed) as this version
+// writes it: code page 932, CR LF at the end.
+std::string DifferenceFileHeader(BesideKind kind);
+
+// The report page's head up to its title, which no page of another program shares.
+std::string_view ReportPageHead();
 
 // How many bytes of a file BeginsAsWritten needs to see.
 std::size_t BeginningToCompare();

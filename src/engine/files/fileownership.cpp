@@ -1,12 +1,12 @@
-#include "fileownership.h"
+#include "engine/files/fileownership.h"
 
 #include "common/atomicfile.h"
 #include "common/bytechecksum.h"
 #include "common/outputlock.h"
 #include "common/samefile.h"
 #include "common/scratchfiles.h"
-#include "filesrecord.h"
-#include "historyoutputs.h"
+#include "engine/files/filesrecord.h"
+#include "engine/files/historyoutputs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

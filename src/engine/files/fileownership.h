@@ -4,7 +4,7 @@
 // its first request, and a file that turns up later is left alone.
 #pragma once
 
-#include "besidefiles.h"
+#include "engine/files/besidefiles.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "filesrecord.h"
+#include "engine/files/filesrecord.h"
 
 #include "common/atomicfile.h"
 #include "common/bytechecksum.h"

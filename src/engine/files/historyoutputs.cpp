@@ -1,4 +1,4 @@
-#include "historyoutputs.h"
+#include "engine/files/historyoutputs.h"
 
 #include "refdb/refdb.h"
 #include "refdb/sqlite_connection.h"

@@ -1,8 +1,8 @@
-#include "changedescription.h"
+#include "engine/history/changedescription.h"
 
 #include "common/codepage.h"
-#include "formulaguard.h"
-#include "unconvertible.h"
+#include "engine/output/formulaguard.h"
+#include "engine/output/unconvertible.h"
 
 #include <string_view>
 
@@ -19,7 +19,7 @@ std::string_view Shown(std::string_view value)
 
 std::string ValueText(std::string_view value)
 {
-    static const std::string empty = UTF8ToAnsi("（空欄）");
+    static const std::string empty = Utf8ToCp932("（空欄）");
     return value.empty() ? empty : std::string(Shown(value));
 }
 
@@ -27,15 +27,15 @@ std::string ValueText(std::string_view value)
 
 std::string ChangeDescription(const ChangedPlace& place)
 {
-    static const std::string arrow = UTF8ToAnsi(" → ");
-    static const std::string separator = UTF8ToAnsi("／");
+    static const std::string arrow = Utf8ToCp932(" → ");
+    static const std::string separator = Utf8ToCp932("／");
     std::string text;
     for (const std::size_t column : place.columns) {
         if (column >= kPlaceColumnCount)
             continue;
         if (!text.empty())
             text += separator;
-        text += UTF8ToAnsi(ColumnNameUtf8(column) + ": ");
+        text += Utf8ToCp932(ColumnNameUtf8(column) + ": ");
         text += ValueText(place.previous[column]);
         text += arrow;
         text += ValueText(place.row[column]);

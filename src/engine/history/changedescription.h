@@ -2,7 +2,7 @@
 // 月曜日 → 火曜日」. The 変更内容 column of the changed places' file and of the report page.
 #pragma once
 
-#include "placehistory.h"
+#include "engine/history/placehistory.h"
 
 #include <string>
 

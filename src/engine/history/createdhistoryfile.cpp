@@ -1,4 +1,4 @@
-#include "createdhistoryfile.h"
+#include "engine/history/createdhistoryfile.h"
 
 #include <sys/stat.h>
 

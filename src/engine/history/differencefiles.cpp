@@ -1,12 +1,12 @@
-#include "differencefiles.h"
+#include "engine/history/differencefiles.h"
 
-#include "besidefiles.h"
-#include "changedescription.h"
 #include "common/codepage.h"
 #include "common/scratchfiles.h"
-#include "csvwriter.h"
-#include "fileownership.h"
-#include "unconvertible.h"
+#include "engine/files/besidefiles.h"
+#include "engine/files/fileownership.h"
+#include "engine/history/changedescription.h"
+#include "engine/output/csvwriter.h"
+#include "engine/output/unconvertible.h"
 
 namespace lumio {
 namespace {
@@ -18,15 +18,7 @@ constexpr std::size_t kChangedFile = 1;
 // One more field (code page 932) after the 22 columns.
 std::string ExtraField(const std::string& utf8)
 {
-    return "," + CsvField(UTF8ToAnsi(utf8));
-}
-
-std::string Header(std::initializer_list<const char*> extra)
-{
-    std::string line(CsvHeaderLine());
-    for (const char* name : extra)
-        line += ExtraField(name);
-    return line.append(kLineEnd);
+    return "," + CsvField(Utf8ToCp932(utf8));
 }
 
 std::string ChangedColumnNames(const std::vector<std::size_t>& columns)
@@ -40,23 +32,11 @@ std::string ChangedColumnNames(const std::vector<std::size_t>& columns)
     return names;
 }
 
-std::filesystem::path Beside(const std::filesystem::path& output, const char* suffix)
-{
-    std::filesystem::path name = output.stem();
-    name += suffix;
-    return output.parent_path() / name;
-}
-
 } // namespace
-
-DifferenceFilePaths DifferenceFilesOf(const std::filesystem::path& output)
-{
-    return {Beside(output, "_新規.csv"), Beside(output, "_変更.csv"), Beside(output, "_未掲載.csv")};
-}
 
 std::string AddedFileText(const std::vector<PlaceRow>& added)
 {
-    std::string text = Header({});
+    std::string text = DifferenceFileHeader(BesideKind::Added);
     for (const PlaceRow& row : added)
         text.append(FormatCsvRow(row)).append(kLineEnd);
     return text;
@@ -64,7 +44,7 @@ std::string AddedFileText(const std::vector<PlaceRow>& added)
 
 std::string ChangedFileText(const std::vector<ChangedPlace>& changed)
 {
-    std::string text = Header({"変更項目", "前回の取得日", "変更内容"});
+    std::string text = DifferenceFileHeader(BesideKind::Changed);
     for (const ChangedPlace& place : changed)
         text.append(FormatCsvRow(place.row))
             .append(ExtraField(ChangedColumnNames(place.columns)))
@@ -77,7 +57,7 @@ std::string ChangedFileText(const std::vector<ChangedPlace>& changed)
 
 std::string NotListedFileText(const std::vector<NotListedPlace>& notListed)
 {
-    std::string text = Header({"最終確認日"});
+    std::string text = DifferenceFileHeader(BesideKind::NotListed);
     for (const NotListedPlace& place : notListed)
         text.append(FormatCsvRow(place.row)).append(ExtraField(place.lastSeenDate)).append(kLineEnd);
     return text;

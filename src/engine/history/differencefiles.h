@@ -7,22 +7,14 @@
 //                      their last known 22 columns, 「最終確認日」.
 #pragma once
 
-#include "placehistory.h"
+#include "engine/history/placehistory.h"
+#include "engine/model/besidenames.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace lumio {
-
-struct DifferenceFilePaths {
-    std::filesystem::path added;
-    std::filesystem::path changed;
-    std::filesystem::path notListed;
-};
-
-// The difference files of `output` ("<folder>/<stem>_新規.csv" …).
-DifferenceFilePaths DifferenceFilesOf(const std::filesystem::path& output);
 
 // The lines of each file (header included), as they are written.
 std::string AddedFileText(const std::vector<PlaceRow>& added);

@@ -1,8 +1,8 @@
-#include "mergehistory.h"
+#include "engine/history/mergehistory.h"
 
-#include "placehistory.h"
-#include "placeid.h"
-#include "runhistory.h"
+#include "engine/history/placehistory.h"
+#include "engine/history/runhistory.h"
+#include "engine/service/placeid.h"
 
 #include <algorithm>
 

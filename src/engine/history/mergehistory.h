@@ -3,8 +3,8 @@
 // with the previous complete run of the selection as a single run is.
 #pragma once
 
-#include "historyaccount.h"
-#include "partsource.h"
+#include "engine/account/historyaccount.h"
+#include "engine/parts/partsource.h"
 
 #include <filesystem>
 #include <string>

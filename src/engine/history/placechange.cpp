@@ -1,7 +1,7 @@
-#include "placechange.h"
+#include "engine/history/placechange.h"
 
-#include "placehistory.h"
-#include "placeid.h"
+#include "engine/history/placehistory.h"
+#include "engine/service/placeid.h"
 
 #include <charconv>
 #include <cmath>

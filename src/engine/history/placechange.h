@@ -2,7 +2,7 @@
 // differently, not how it was reached or where its pin wobbles.
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <cstddef>
 #include <vector>

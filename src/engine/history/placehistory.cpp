@@ -1,8 +1,8 @@
 // Opening the history and the runs it keeps: their start, end, and the runs a new run
 // continues or is compared with.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 #include "refdb/refdb.h"
 
 namespace lumio {

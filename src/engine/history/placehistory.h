@@ -12,7 +12,7 @@
 // one thread at a time. Every function throws HistoryError when the file fails it.
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The contacts a contact pass found, kept by place so that a later pass takes up what is
 // recent instead of visiting the site again.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 #include "refdb/refdb.h"
 
 #include <sstream>

@@ -1,10 +1,10 @@
 // What a run changed against its predecessor: the places it added, the places whose
 // values changed since they were last written with a row, and the places it no longer
 // lists. Read in one transaction, so another process's writing cannot mix in.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
-#include "engine/placechange.h"
-#include "engine/placehistory_p.h"
+#include "engine/history/placechange.h"
+#include "engine/history/placehistory_p.h"
 #include "refdb/refdb.h"
 
 namespace lumio {

@@ -1,7 +1,7 @@
 // Opening the history file: a missing or empty file gets the layout; an existing file must
 // carry this program's mark, be of this format and pass SQLite's quick check. Every check
 // only reads, so a refused file (another program's database, say) is left as it was.
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 
 #include "refdb/refdb.h"
 

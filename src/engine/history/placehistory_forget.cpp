@@ -2,9 +2,9 @@
 // lacks that point walks those pairs again, and the history must then hold exactly what
 // its file holds. Rare (a run killed between its history and its journal record), so each
 // place touched is simply rebuilt from the listings that stay.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 #include "refdb/refdb.h"
 
 namespace lumio {

@@ -2,7 +2,7 @@
 // prepared statements, the row columns c1 … c22 and the transaction guard.
 #pragma once
 
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 #include "refdb/sqlite_connection.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 // Recording what a run lists and writes, pair by pair, and asking whether a place is
 // known from an earlier run. Called for every pair of a run of many hours, so it reuses
 // its prepared statements and touches only the rows of the pair's places.
-#include "engine/placehistory.h"
+#include "engine/history/placehistory.h"
 
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 #include "refdb/refdb.h"
 
 namespace lumio {

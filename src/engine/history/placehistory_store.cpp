@@ -1,6 +1,6 @@
 // The plumbing the files of PlaceHistory share: the statement cache, the error text, the
 // transaction guard and the 22 values of a row as BLOB columns.
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 
 #include "refdb/refdb.h"
 

@@ -1,7 +1,7 @@
 // The parts of the history added after the first files were made. An older file gets them
 // when it is first opened; the format number stays, so every file of this format works
 // with this program and with the version that wrote it.
-#include "engine/placehistory_p.h"
+#include "engine/history/placehistory_p.h"
 
 #include "refdb/refdb.h"
 

@@ -1,10 +1,9 @@
-#include "runhistory.h"
+#include "engine/history/runhistory.h"
 
-#include "createdhistoryfile.h"
-#include "differencefiles.h"
-#include "formulaguard.h"
-#include "jobkeys.h"
-#include "reportpage.h"
+#include "engine/history/createdhistoryfile.h"
+#include "engine/history/differencefiles.h"
+#include "engine/job/jobkeys.h"
+#include "engine/output/formulaguard.h"
 
 #include <ctime>
 

@@ -5,10 +5,10 @@
 // without it.
 #pragma once
 
-#include "harvestjob.h"
-#include "historyaccount.h"
-#include "placehistory.h"
-#include "reportdata.h"
+#include "engine/account/historyaccount.h"
+#include "engine/history/differencemarks.h"
+#include "engine/history/placehistory.h"
+#include "engine/model/harvestjob.h"
 
 #include <cstdint>
 #include <filesystem>

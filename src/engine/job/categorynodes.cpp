@@ -1,4 +1,6 @@
-#include "categorynodes.h"
+#include "engine/job/categorynodes.h"
+
+#include "common/codepage.h"
 
 namespace lumio {
 
@@ -14,9 +16,9 @@ std::vector<CategoryNode> BuildCategoryNodes(const std::vector<CategoryRow>& row
             haveMiddle = true;
             lastMiddleId = row.Ctgr_M_ID;
             middleIndex = static_cast<int>(nodes.size());
-            nodes.push_back({" " + row.Ctgr_M_Name, 0, -1});
+            nodes.push_back({" " + ToUTF8(row.Ctgr_M_Name), 0, -1});
         }
-        nodes.push_back({" " + row.Ctgr_S_Name, 1, middleIndex});
+        nodes.push_back({" " + ToUTF8(row.Ctgr_S_Name), 1, middleIndex});
     }
     return nodes;
 }

@@ -1,4 +1,5 @@
-// The category tree's nodes in node index order, built from the category query's rows.
+// The category tree's nodes in node index order, built from the category query's rows
+// (whose names are code page 932, as the reference database gives them).
 #pragma once
 
 #include "refdb/refdb.h"
@@ -9,7 +10,7 @@
 namespace lumio {
 
 struct CategoryNode {
-    std::string text;     // " " + name, code page 932
+    std::string text;     // " " + name, UTF-8
     int level = 0;        // 0 middle category, 1 small category
     int parentIndex = -1; // node index of the middle category; -1 for level 0
 };

@@ -1,7 +1,8 @@
-#include "jobkeys.h"
+#include "engine/job/jobkeys.h"
 
 #include "common/bytechecksum.h"
-#include "runjournal.h"
+#include "common/codepage.h"
+#include "engine/model/programversion.h"
 
 #include <cstdint>
 #include <string_view>
@@ -24,6 +25,13 @@ void Put(std::string& text, std::string_view name, std::string_view value)
     text.append(name).append(" ").append(std::to_string(value.size())).append(":").append(value).append("\n");
 }
 
+// A text of the job (UTF-8) as the keys have always summed it: in code page 932, so that
+// the keys kept in histories and part identities stay what they were.
+void PutText(std::string& text, std::string_view name, const std::string& utf8)
+{
+    Put(text, name, Utf8ToCp932(utf8));
+}
+
 // The fields that decide which places a run lists; `withUnique` adds the one-row-per-place
 // option where the fingerprint has always had it.
 void PutSelection(std::string& text, const HarvestJob& job, const std::vector<std::string>& areaLines, bool withUnique)
@@ -33,19 +41,19 @@ void PutSelection(std::string& text, const HarvestJob& job, const std::vector<st
     if (withUnique)
         Put(text, "unique", job.uniqueRows ? "1" : "0");
     Put(text, "combo", std::to_string(job.area.prefectureIndex));
-    Put(text, "prefecture", job.area.prefectureName);
+    PutText(text, "prefecture", job.area.prefectureName);
     Put(text, "ticked", std::to_string(job.area.ticked.size()));
     for (const AreaEntry& entry : job.area.ticked) {
         Put(text, "position", std::to_string(entry.position));
-        Put(text, "text", entry.text);
+        PutText(text, "text", entry.text);
     }
     Put(text, "items", job.categoryIndexList);
     Put(text, "nodes", std::to_string(job.nodeTexts.size()));
     for (const std::string& node : job.nodeTexts)
-        Put(text, "node", node);
+        PutText(text, "node", node);
     Put(text, "areas", std::to_string(areaLines.size()));
     for (const std::string& line : areaLines)
-        Put(text, "area", line);
+        PutText(text, "area", line);
 }
 
 std::string HexChecksum(std::string_view text)

@@ -1,9 +1,10 @@
 // Two keys of the job a run walks, both short hexadecimal texts: its fingerprint (what
 // the parts of a split run must share) and its selection key (what decides which places
-// it lists, by which runs of the place history are compared).
+// it lists, by which runs of the place history are compared). Both sum the job's texts
+// (UTF-8) in code page 932, so that the keys kept on disk by earlier versions still match.
 #pragma once
 
-#include "harvestjob.h"
+#include "engine/model/harvestjob.h"
 
 #include <string>
 #include <vector>

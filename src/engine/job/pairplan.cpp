@@ -1,7 +1,8 @@
-#include "pairplan.h"
+#include "engine/job/pairplan.h"
 
 #include "common/textops.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace lumio {
@@ -25,6 +26,19 @@ bool CategoryText(const std::string& entry, const std::vector<std::string>& node
 
 } // namespace
 
+std::vector<std::string> AreaLineFields(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t comma = std::min(line.find(',', start), line.size());
+        if (comma > start)
+            fields.emplace_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return fields;
+}
+
 PairPlan PlanPairs(const std::vector<std::string>& areaLines, const HarvestJob& job)
 {
     std::vector<std::string> entries;
@@ -40,10 +54,8 @@ PairPlan PlanPairs(const std::vector<std::string>& areaLines, const HarvestJob& 
         if (CategoryText(entry, job.nodeTexts, text))
             categories.push_back(std::move(text));
     }
-    std::vector<std::string> fields;
     for (const std::string& areaLine : areaLines) {
-        fields.clear();
-        SplitText(areaLine, ",", fields);
+        const std::vector<std::string> fields = AreaLineFields(areaLine);
         if (fields.size() != kAreaLineFields)
             continue;
         for (const std::string& category : categories)

@@ -2,17 +2,18 @@
 // journal records, a part of a split run slices and a dry run prints.
 #pragma once
 
-#include "harvestjob.h"
+#include "engine/model/harvestjob.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumio {
 
 struct HarvestPair {
-    std::string cityText;     // second field of the area line, code page 932
-    std::string categoryText; // the category node's text, trimmed, code page 932
+    std::string cityText;     // second field of the area line, UTF-8
+    std::string categoryText; // the category node's text, trimmed, UTF-8
 };
 
 struct PairPlan {
@@ -22,6 +23,11 @@ struct PairPlan {
     // The pairs that are searched, areas in list order, categories in entry order.
     std::vector<HarvestPair> pairs;
 };
+
+// The non-empty pieces of an area line between its commas. The line is UTF-8, which holds
+// no comma inside a character, so it is split byte by byte (the text operations' code page
+// 932 splitting would take a comma after some UTF-8 bytes for a trail byte).
+std::vector<std::string> AreaLineFields(std::string_view line);
 
 // The pairs of `job` over `areaLines` ("id,city text,lat,lng"; a line with another
 // number of fields names no city). Category entries are `job.categoryIndexList` split at ",";

@@ -1,13 +1,62 @@
-#include "savedselection.h"
+#include "engine/job/savedselection.h"
 
 #include "common/profile.h"
 
 #include <system_error>
+#include <variant>
 
 namespace lumio {
 namespace {
 
 constexpr char kSection[] = "Config";
+
+// One key of "[Config]" and the field it holds; a missing key reads as the field of a
+// SavedSelection as it starts.
+struct ConfigKey {
+    const char* name;
+    std::variant<int SavedSelection::*, bool SavedSelection::*, std::string SavedSelection::*> field;
+};
+
+// Every key, in the order a new file has them.
+const ConfigKey kConfigKeys[] = {
+    {"Sort", &SavedSelection::sortIndex},      {"Option1", &SavedSelection::payPayOnly},
+    {"Option2", &SavedSelection::uniqueRows},  {"Area", &SavedSelection::areaIndex},
+    {"SelArea", &SavedSelection::areaTicks},   {"Category", &SavedSelection::categoryTicks},
+    {"Option3", &SavedSelection::newOnly},     {"History", &SavedSelection::recordHistory},
+    {"Option4", &SavedSelection::deepSearch},  {"Option5", &SavedSelection::townSearch},
+    {"Option6", &SavedSelection::postalLocal}, {"Option7", &SavedSelection::contacts},
+};
+
+// Each reading keeps `value` (the default) when the key is missing or unreadable.
+void ReadKey(const std::filesystem::path& file, const char* name, int& value)
+{
+    value = ReadProfileInt(file, kSection, name, value);
+}
+
+void ReadKey(const std::filesystem::path& file, const char* name, bool& value)
+{
+    value = ReadProfileInt(file, kSection, name, value ? 1 : 0) != 0;
+}
+
+void ReadKey(const std::filesystem::path& file, const char* name, std::string& value)
+{
+    value = ReadProfileString(file, kSection, name, value);
+}
+
+std::string KeyText(int value)
+{
+    return std::to_string(value);
+}
+
+std::string KeyText(bool value)
+{
+    return value ? "1" : "0";
+}
+
+std::string KeyText(const std::string& value)
+{
+    return value;
+}
 
 } // namespace
 
@@ -58,35 +107,18 @@ SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile)
     SavedSelection selection;
     std::error_code ec;
     selection.stored = std::filesystem::exists(settingsFile, ec);
-    selection.sortIndex = SortOrderOf(ReadProfileInt(settingsFile, kSection, "Sort", 0));
-    selection.payPayOnly = ReadProfileInt(settingsFile, kSection, "Option1", 0) != 0;
-    selection.uniqueRows = ReadProfileInt(settingsFile, kSection, "Option2", 0) != 0;
-    selection.areaIndex = ReadProfileInt(settingsFile, kSection, "Area", 0);
-    selection.areaTicks = ReadProfileString(settingsFile, kSection, "SelArea", "");
-    selection.categoryTicks = ReadProfileString(settingsFile, kSection, "Category", "");
-    selection.newOnly = ReadProfileInt(settingsFile, kSection, "Option3", 0) != 0;
-    selection.recordHistory = ReadProfileInt(settingsFile, kSection, "History", 1) != 0;
-    selection.deepSearch = ReadProfileInt(settingsFile, kSection, "Option4", 0) != 0;
-    selection.townSearch = ReadProfileInt(settingsFile, kSection, "Option5", 0) != 0;
-    selection.postalLocal = ReadProfileInt(settingsFile, kSection, "Option6", 0) != 0;
-    selection.contacts = ReadProfileInt(settingsFile, kSection, "Option7", 0) != 0;
+    for (const ConfigKey& key : kConfigKeys)
+        std::visit([&](auto field) { ReadKey(settingsFile, key.name, selection.*field); }, key.field);
+    selection.sortIndex = SortOrderOf(selection.sortIndex);
     return selection;
 }
 
 void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedSelection& selection)
 {
-    WriteProfileString(settingsFile, kSection, "Sort", std::to_string(selection.sortIndex));
-    WriteProfileString(settingsFile, kSection, "Option1", selection.payPayOnly ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Option2", selection.uniqueRows ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Area", std::to_string(selection.areaIndex));
-    WriteProfileString(settingsFile, kSection, "SelArea", selection.areaTicks);
-    WriteProfileString(settingsFile, kSection, "Category", selection.categoryTicks);
-    WriteProfileString(settingsFile, kSection, "Option3", selection.newOnly ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "History", selection.recordHistory ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Option4", selection.deepSearch ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Option5", selection.townSearch ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Option6", selection.postalLocal ? "1" : "0");
-    WriteProfileString(settingsFile, kSection, "Option7", selection.contacts ? "1" : "0");
+    for (const ConfigKey& key : kConfigKeys) {
+        const std::string text = std::visit([&](auto field) { return KeyText(selection.*field); }, key.field);
+        WriteProfileString(settingsFile, kSection, key.name, text);
+    }
 }
 
 } // namespace lumio

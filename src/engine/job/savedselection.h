@@ -2,6 +2,8 @@
 // by one set of rules for the window and the runner alike.
 #pragma once
 
+#include "engine/job/runoptions.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -12,18 +14,14 @@ namespace lumio {
 // The order list's entries: オススメ順, 評価の高い順, 口コミの多い順, 距離の近い順.
 inline constexpr int kSortOrderCount = 4;
 
-struct SavedSelection {
+// The selection and the run's options as the window left them. PayPay-only belongs to the
+// selection, beside the order: it decides which places a search lists, and so it is part
+// of the key by which runs of one selection are compared (engine/job/jobkeys.h).
+struct SavedSelection : RunOptions {
     // The settings file was there (a first start has none and restores nothing).
     bool stored = false;
     int sortIndex = 0;         // Sort, read by SortOrderOf
     bool payPayOnly = false;   // Option1
-    bool uniqueRows = false;   // Option2
-    bool newOnly = false;      // Option3
-    bool recordHistory = true; // History
-    bool deepSearch = false;   // Option4
-    bool townSearch = false;   // Option5
-    bool postalLocal = false;  // Option6
-    bool contacts = false;     // Option7: the contact pass after a complete run
     int areaIndex = 0;         // Area as stored; see AreaComboIndex
     std::string areaTicks;     // SelArea; empty ticks every entry
     std::string categoryTicks; // Category; empty ticks none
@@ -46,12 +44,14 @@ int AreaComboIndex(int stored, std::size_t prefectureCount);
 bool TickAt(const std::string& ticks, std::size_t k);
 std::string TickString(const std::vector<bool>& ticks);
 
-// "[Config]" of `settingsFile`; the defaults when the file or a key is missing.
+// "[Config]" of `settingsFile`; the defaults when the file or a key is missing. Every key
+// is read and written by one table (savedselection.cpp); the history file and the report
+// page are not kept there and stay as a RunOptions starts.
 SavedSelection ReadSavedSelection(const std::filesystem::path& settingsFile);
 
 // Writes the selection's keys into "[Config]", other sections and keys kept. The order of
-// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History, Option4, Option5, Option6, Option7. A
-// refused write throws and leaves the remaining keys unwritten.
+// a new file: Sort, Option1, Option2, Area, SelArea, Category, Option3, History, Option4,
+// Option5, Option6, Option7. A refused write throws and leaves the remaining keys unwritten.
 void WriteSavedSelection(const std::filesystem::path& settingsFile, const SavedSelection& selection);
 
 } // namespace lumio

@@ -1,10 +1,7 @@
-#include "journalformat_p.h"
+#include "engine/journal/journalformat_p.h"
 
 #include "common/bytechecksum.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <sstream>
 
@@ -54,19 +51,6 @@ std::string Line(const std::string& payload)
     const auto [end, error] = std::to_chars(sum, sum + 16, Checksum(payload), 16);
     std::string text(sum, end);
     return payload + " " + std::string(16 - text.size(), '0') + text + "\n";
-}
-
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::optional<std::vector<std::string>> Fields(std::string_view line)

@@ -19,8 +19,6 @@ std::string Hex(std::string_view bytes);
 bool FromHex(std::string_view hex, std::string& bytes);
 // `payload` as one whole line with its checksum.
 std::string Line(const std::string& payload);
-// Writes all of `text` to `fd` (a journal's appended line); false when the file refused some of it.
-bool WriteAll(int fd, std::string_view text);
 // The blank-separated fields of one line whose checksum holds; none otherwise.
 std::optional<std::vector<std::string>> Fields(std::string_view line);
 

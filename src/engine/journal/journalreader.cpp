@@ -1,11 +1,12 @@
 // Reading a run's journal back: its head, its records, and the rules a record must keep to
 // describe a file a run could have written.
-#include "runjournal.h"
+#include "engine/journal/runjournal.h"
 
-#include "journalformat_p.h"
-#include "journaltowns_p.h"
-#include "pairplan.h"
-#include "resumejob.h"
+#include "common/codepage.h"
+#include "engine/job/pairplan.h"
+#include "engine/journal/journalformat_p.h"
+#include "engine/journal/journaltowns_p.h"
+#include "engine/journal/resumejob.h"
 
 #include <charconv>
 #include <fstream>
@@ -24,6 +25,16 @@ bool ToNumber(const std::string& text, Number& value)
     return error == std::errc{} && end == text.data() + text.size();
 }
 
+// A text of the job from the journal's code page 932 in hexadecimal, as UTF-8.
+bool FromHexText(const std::string& hex, std::string& utf8)
+{
+    std::string cp932;
+    if (!FromHex(hex, cp932))
+        return false;
+    utf8 = ToUTF8(cp932);
+    return true;
+}
+
 bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
 {
     int paypay = 0;
@@ -32,7 +43,7 @@ bool ParseJob(const std::vector<std::string>& f, HarvestJob& job)
     if ((f.size() != 9 && !(f.size() == 10 && ToNumber(f[9], flags) && flags >= 1 && flags <= 15))
         || !ToNumber(f[1], paypay) || !ToNumber(f[2], job.sortIndex) || !ToNumber(f[3], unique)
         || !ToNumber(f[4], job.shardNumber) || !ToNumber(f[5], job.shardCount)
-        || !ToNumber(f[6], job.area.prefectureIndex) || !FromHex(f[7], job.area.prefectureName)
+        || !ToNumber(f[6], job.area.prefectureIndex) || !FromHexText(f[7], job.area.prefectureName)
         || !FromHex(f[8], job.categoryIndexList))
         return false;
     job.payPayOnly = paypay != 0;
@@ -138,7 +149,7 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
             break; // a record cut by a crash: the ones before it stand
         }
         const std::vector<std::string>& f = *fields;
-        std::string bytes;
+        std::string value;
         if (headDone && f[0] == "town") {
             JournalTownRecord town;
             if (!ParseTownRecord(f, town))
@@ -162,11 +173,11 @@ RunJournal ParseJournal(std::string_view text, const std::filesystem::path& outp
                 Damaged(path);
         } else if (f[0] == "tick" && f.size() == 3) {
             AreaEntry entry;
-            if (!ToNumber(f[1], entry.position) || !FromHex(f[2], entry.text))
+            if (!ToNumber(f[1], entry.position) || !FromHexText(f[2], entry.text))
                 Damaged(path);
             journal.job.area.ticked.push_back(std::move(entry));
-        } else if ((f[0] == "node" || f[0] == "area") && f.size() == 2 && FromHex(f[1], bytes)) {
-            (f[0] == "node" ? journal.job.nodeTexts : journal.areaLines).push_back(std::move(bytes));
+        } else if ((f[0] == "node" || f[0] == "area") && f.size() == 2 && FromHexText(f[1], value)) {
+            (f[0] == "node" ? journal.job.nodeTexts : journal.areaLines).push_back(std::move(value));
         } else if (f[0] == "begin") {
             headDone = true;
         } else {

@@ -1,5 +1,5 @@
-#include "journalformat_p.h"
-#include "journaltowns_p.h"
+#include "engine/journal/journalformat_p.h"
+#include "engine/journal/journaltowns_p.h"
 
 #include <charconv>
 #include <sstream>

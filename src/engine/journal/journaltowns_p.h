@@ -3,7 +3,7 @@
 // pair was split.
 #pragma once
 
-#include "pairrecord.h"
+#include "engine/model/pairrecord.h"
 
 #include <string>
 #include <vector>

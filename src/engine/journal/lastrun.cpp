@@ -1,33 +1,24 @@
-#include "lastrun.h"
+#include "engine/journal/lastrun.h"
 
-#include "common/atomicfile.h"
-#include "reportpage.h"
-#include "runjournal.h"
-
-#include <fstream>
+#include "engine/journal/lastrecord.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/besidenames.h"
 
 namespace lumio {
 
 std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile)
 {
-    std::filesystem::path path = settingsFile;
-    path += ".lastrun";
-    return path;
+    return LastRecordFor(settingsFile, ".lastrun");
 }
 
 bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output)
 {
-    return ReplaceFileAtomically(LastRunRecordFor(settingsFile), std::filesystem::absolute(output).string() + "\n")
-        == 0;
+    return WriteLastRecord(LastRunRecordFor(settingsFile), output);
 }
 
 std::optional<std::filesystem::path> LastRunOutput(const std::filesystem::path& settingsFile)
 {
-    std::ifstream in(LastRunRecordFor(settingsFile), std::ios::binary);
-    std::string line;
-    if (!in || !std::getline(in, line) || line.empty())
-        return std::nullopt;
-    return std::filesystem::path(line);
+    return ReadLastRecord(LastRunRecordFor(settingsFile));
 }
 
 std::filesystem::path LastRunFolder(const std::filesystem::path& settingsFile)
@@ -66,9 +57,7 @@ std::optional<std::filesystem::path> InterruptedLastRun(const std::filesystem::p
 
 bool ForgetLastRun(const std::filesystem::path& settingsFile)
 {
-    std::error_code error;
-    std::filesystem::remove(LastRunRecordFor(settingsFile), error);
-    return !error;
+    return ForgetLastRecord(LastRunRecordFor(settingsFile));
 }
 
 } // namespace lumio

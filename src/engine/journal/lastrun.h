@@ -10,7 +10,8 @@ namespace lumio {
 // The file beside `settingsFile` that names the output of the last run started with
 // these settings ("<settings>.lastrun").
 std::filesystem::path LastRunRecordFor(const std::filesystem::path& settingsFile);
-// Records `output` as the last run's output file. False when it cannot be written.
+// Records `output` as the last run's output file. False when it cannot be written, or when
+// its name holds a line break (the record is one line); the record then stays as it was.
 bool RecordLastRun(const std::filesystem::path& settingsFile, const std::filesystem::path& output);
 // The output the record names, whatever became of the run; none without a record.
 std::optional<std::filesystem::path> LastRunOutput(const std::filesystem::path& settingsFile);

@@ -1,8 +1,8 @@
-#include "resumejob.h"
+#include "engine/journal/resumejob.h"
 
 #include "common/bytechecksum.h"
-#include "csvwriter.h"
-#include "pairplan.h"
+#include "engine/job/pairplan.h"
+#include "engine/output/csvwriter.h"
 
 namespace lumio {
 

@@ -1,8 +1,8 @@
 // Continuing an interrupted run: whether its journal can be continued and the job it holds.
 #pragma once
 
-#include "harvestjob.h"
-#include "runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/harvestjob.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,14 +1,14 @@
-#include "runjournal.h"
+#include "engine/journal/runjournal.h"
 
 #include "common/atomicfile.h"
-#include "journalformat_p.h"
-#include "journaltowns_p.h"
+#include "common/codepage.h"
+#include "engine/journal/journalformat_p.h"
+#include "engine/journal/journaltowns_p.h"
 #include "lumio/version.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <sstream>
 
 namespace lumio {
@@ -28,13 +28,19 @@ std::string RecordPayload(const JournalPairRecord& record)
     return out.str();
 }
 
+// The job's texts (UTF-8) as the journal holds them: code page 932, in hexadecimal.
+std::string HexText(const std::string& utf8)
+{
+    return Hex(Utf8ToCp932(utf8));
+}
+
 std::string HeadText(const HarvestJob& job, const std::vector<std::string>& areaLines)
 {
     std::string text = Line(std::string(kMagic) + " " + std::to_string(kFormat) + " " + ProgramVersion());
     std::ostringstream jobLine;
     jobLine << "job " << job.payPayOnly << ' ' << job.sortIndex << ' ' << job.uniqueRows << ' ' << job.shardNumber
-            << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << Hex(job.area.prefectureName) << ' '
-            << Hex(job.categoryIndexList);
+            << ' ' << job.shardCount << ' ' << job.area.prefectureIndex << ' ' << HexText(job.area.prefectureName)
+            << ' ' << Hex(job.categoryIndexList);
     // The options added since: a last word of flags (1 new places only, 2 the deeper
     // search, 4 town by town, 8 local postal codes), only when one is on, so that every
     // other job line keeps its bytes.
@@ -44,28 +50,16 @@ std::string HeadText(const HarvestJob& job, const std::vector<std::string>& area
         jobLine << ' ' << flags;
     text += Line(jobLine.str());
     for (const AreaEntry& entry : job.area.ticked)
-        text += Line("tick " + std::to_string(entry.position) + " " + Hex(entry.text));
+        text += Line("tick " + std::to_string(entry.position) + " " + HexText(entry.text));
     for (const std::string& node : job.nodeTexts)
-        text += Line("node " + Hex(node));
+        text += Line("node " + HexText(node));
     for (const std::string& line : areaLines)
-        text += Line("area " + Hex(line));
+        text += Line("area " + HexText(line));
     text += Line("begin");
     return text;
 }
 
 } // namespace
-
-std::string ProgramVersion()
-{
-    return LUMIO_VERSION;
-}
-
-std::filesystem::path JournalPathFor(const std::filesystem::path& output)
-{
-    std::filesystem::path path = output;
-    path += ".journal";
-    return path;
-}
 
 std::string JournalText(const HarvestJob& job, const std::vector<std::string>& areaLines,
                         const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair)
@@ -80,54 +74,52 @@ std::string JournalText(const HarvestJob& job, const std::vector<std::string>& a
 
 JournalWriter::~JournalWriter()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    Close();
 }
 
 bool JournalWriter::Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
                           const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair)
 {
+    Close();
     const std::filesystem::path path = JournalPathFor(job.outputPath);
     if (ReplaceFileAtomically(path, JournalText(job, areaLines, done, openPair)) != 0)
         return false;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0) {
+        // A journal that takes no records would name a run that ended as one to continue.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return false;
+    }
     // Only a journal this run wrote is ever removed by it.
     path_ = path;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    return fd_ >= 0;
+    lines_ = JournalLineWriter(fd_);
+    return true;
 }
 
 bool JournalWriter::Append(const JournalPairRecord& record)
 {
-    return AppendLine(Line(RecordPayload(record)));
+    return lines_.Append(Line(RecordPayload(record)));
 }
 
 bool JournalWriter::Append(const JournalTownRecord& record)
 {
-    return AppendLine(Line(TownRecordPayload(record)));
-}
-
-bool JournalWriter::AppendLine(const std::string& line)
-{
-    if (fd_ < 0)
-        return false;
-    if (WriteAll(fd_, line) && ::fsync(fd_) == 0)
-        return true;
-    // A line that did not get out whole is no record; the next one starts after it.
-    ::close(fd_);
-    fd_ = -1;
-    return false;
+    return lines_.Append(Line(TownRecordPayload(record)));
 }
 
 void JournalWriter::Remove()
 {
-    if (fd_ >= 0) {
+    RemoveJournalFile(fd_, path_);
+    Close();
+}
+
+void JournalWriter::Close()
+{
+    if (fd_ >= 0)
         ::close(fd_);
-        fd_ = -1;
-    }
-    if (!path_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
+    fd_ = -1;
+    path_.clear();
+    lines_ = JournalLineWriter();
 }
 
 } // namespace lumio

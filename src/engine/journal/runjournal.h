@@ -10,8 +10,11 @@
 // the line that names its length.
 #pragma once
 
-#include "harvestjob.h"
-#include "pairrecord.h"
+#include "engine/journal/journalfile.h"
+#include "engine/model/besidenames.h"
+#include "engine/model/harvestjob.h"
+#include "engine/model/pairrecord.h"
+#include "engine/model/programversion.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,16 +26,10 @@
 
 namespace lumio {
 
-// The version of the program, which a journal must match to be continued.
-std::string ProgramVersion();
-
-// "<output>.journal"
-std::filesystem::path JournalPathFor(const std::filesystem::path& output);
-
 struct RunJournal {
     std::string programVersion;
     HarvestJob job;                          // outputPath is the journal's output file
-    std::vector<std::string> areaLines;      // as the run loaded them
+    std::vector<std::string> areaLines;      // as the run loaded them (UTF-8)
     std::vector<JournalPairRecord> done;     // in the order the pairs ended
     std::vector<JournalTownRecord> openPair; // town searches of the pair after the last ended
 };
@@ -67,18 +64,20 @@ public:
     bool Begin(const HarvestJob& job, const std::vector<std::string>& areaLines,
                const std::vector<JournalPairRecord>& done, const std::vector<JournalTownRecord>& openPair = {});
     // Appends one record and flushes it to disk. False when that failed; the journal then
-    // stays as it was before this record.
+    // takes no more records, and a reader drops the one cut short.
     bool Append(const JournalPairRecord& record);
     bool Append(const JournalTownRecord& record);
-    // Removes the journal (a run that ended complete).
+    // Removes the journal this run wrote (a run that ended complete).
     void Remove();
-    bool Active() const { return fd_ >= 0; }
+    // The journal takes records: it was begun and no record has failed.
+    bool Active() const { return lines_.Writable(); }
 
 private:
-    bool AppendLine(const std::string& line);
+    void Close();
 
     std::filesystem::path path_;
     int fd_ = -1;
+    JournalLineWriter lines_;
 };
 
 } // namespace lumio

@@ -1,8 +1,8 @@
 // What the journal keeps of one pair that has ended.
 #pragma once
 
-#include "paircoverage.h"
-#include "requesttally.h"
+#include "engine/model/paircoverage.h"
+#include "engine/model/requesttally.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runresult.h"
+#include "engine/model/runresult.h"
 
 namespace lumio {
 

@@ -1,9 +1,9 @@
-#include "contactoutput.h"
+#include "engine/output/contactoutput.h"
 
 #include "common/atomicfile.h"
 #include "common/codepage.h"
 #include "common/scratchfiles.h"
-#include "csvwriter.h"
+#include "engine/output/csvwriter.h"
 
 #include <sys/stat.h>
 
@@ -56,21 +56,21 @@ std::string ContactCsvHeaderLine()
                                               "メールアドレス", "SNS",       "営業お断り",   "状態"};
     std::array<std::string, 8> fields;
     for (std::size_t i = 0; i < names.size(); ++i)
-        fields[i] = UTF8ToAnsi(names[i]);
+        fields[i] = Utf8ToCp932(names[i]);
     return FormatCsvFields(fields);
 }
 
 std::string FormatContactRow(const ContactRow& row)
 {
     const std::array<std::string, 8> fields = {
-        UTF8ToAnsi(row.name),
-        UTF8ToAnsi(row.pageUrl),
-        UTF8ToAnsi(row.homePage),
-        UTF8ToAnsi(row.inquiryForm),
-        UTF8ToAnsi(Joined(row.emails)),
-        UTF8ToAnsi(Joined(row.sns)),
-        UTF8ToAnsi(row.refusal ? "あり" : ""),
-        UTF8ToAnsi(ContactStateText(row.state)),
+        Utf8ToCp932(row.name),
+        Utf8ToCp932(row.pageUrl),
+        Utf8ToCp932(row.homePage),
+        Utf8ToCp932(row.inquiryForm),
+        Utf8ToCp932(Joined(row.emails)),
+        Utf8ToCp932(Joined(row.sns)),
+        Utf8ToCp932(row.refusal ? "あり" : ""),
+        Utf8ToCp932(ContactStateText(row.state)),
     };
     return FormatCsvFields(fields);
 }
@@ -90,21 +90,6 @@ bool WriteContactCsv(const std::string& path, const std::vector<ContactRow>& row
     }
     error.clear();
     return true;
-}
-
-std::string ContactOutputPath(const std::string& inputPath)
-{
-    const std::size_t slash = inputPath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t nameEnd = inputPath.size();
-    if (nameEnd - nameStart >= 4) {
-        std::string extension = inputPath.substr(nameEnd - 4);
-        for (char& c : extension)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (extension == ".csv")
-            nameEnd -= 4;
-    }
-    return inputPath.substr(0, nameEnd) + "_連絡先.csv";
 }
 
 } // namespace lumio

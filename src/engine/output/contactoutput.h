@@ -2,6 +2,8 @@
 // contacting it, as a CSV file in code page 932 beside the input.
 #pragma once
 
+#include "engine/model/besidenames.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +56,5 @@ std::string FormatContactRow(const ContactRow& row);
 // either the old one or the new one, never half written. False with a Japanese `error`
 // (UTF-8) when it could not be written.
 bool WriteContactCsv(const std::string& path, const std::vector<ContactRow>& rows, std::string& error);
-
-// "<name>_連絡先.csv" beside `inputPath`, where <name> is the input's file name without
-// its ".csv" (in any letter case); the bytes of the folder and name are kept as given.
-std::string ContactOutputPath(const std::string& inputPath);
 
 } // namespace lumio

@@ -1,4 +1,4 @@
-#include "csvreader.h"
+#include "engine/output/csvreader.h"
 
 namespace lumio {
 

@@ -1,6 +1,6 @@
-#include "csvwriter.h"
+#include "engine/output/csvwriter.h"
 
-#include "formulaguard.h"
+#include "engine/output/formulaguard.h"
 
 namespace lumio {
 

@@ -1,7 +1,7 @@
 // The output CSV: code page 932, every field quoted, CR LF after every line.
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <ostream>
 #include <span>

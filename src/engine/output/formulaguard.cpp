@@ -1,4 +1,4 @@
-#include "formulaguard.h"
+#include "engine/output/formulaguard.h"
 
 namespace lumio {
 namespace {

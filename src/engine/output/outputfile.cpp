@@ -1,7 +1,7 @@
-#include "outputfile.h"
+#include "engine/output/outputfile.h"
 
 #include "common/scratchfiles.h"
-#include "runjournal.h"
+#include "engine/model/besidenames.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 
 #include "common/bytechecksum.h"
 #include "common/outputlock.h"
-#include "csvwriter.h"
-#include "harvestwindow.h"
-#include "placerow.h"
+#include "engine/model/placerow.h"
+#include "engine/model/runfailure.h"
+#include "engine/output/csvwriter.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "unconvertible.h"
+#include "engine/output/unconvertible.h"
 
 #include "common/codepage.h"
-#include "csvwriter.h"
+#include "engine/output/csvwriter.h"
 
 #include <vector>
 

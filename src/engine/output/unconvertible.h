@@ -4,7 +4,7 @@
 // sent itself is in both readings and never counts.
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
-#include "partidentity.h"
+#include "engine/parts/partidentity.h"
 
 #include "common/atomicfile.h"
-#include "partidentity_p.h"
-#include "runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/parts/partidentity_p.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

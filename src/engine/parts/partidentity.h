@@ -3,9 +3,9 @@
 // file its run wrote.
 #pragma once
 
-#include "coverageaccount.h"
-#include "harvestjob.h"
-#include "jobkeys.h"
+#include "engine/account/coverageaccount.h"
+#include "engine/job/jobkeys.h"
+#include "engine/model/harvestjob.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "journaltowns_p.h"
-#include "partidentity_p.h"
+#include "engine/journal/journaltowns_p.h"
+#include "engine/parts/partidentity_p.h"
 
 namespace lumio::part_text {
 namespace {

@@ -2,8 +2,8 @@
 // and writers: each line's words separated by one blank and followed by a checksum.
 #pragma once
 
-#include "coverageaccount.h"
-#include "partidentity.h"
+#include "engine/account/coverageaccount.h"
+#include "engine/parts/partidentity.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "common/bytechecksum.h"
-#include "partidentity_p.h"
+#include "engine/parts/partidentity_p.h"
 
 namespace lumio::part_text {
 

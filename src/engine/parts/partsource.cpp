@@ -1,9 +1,9 @@
-#include "partsource.h"
+#include "engine/parts/partsource.h"
 
 #include "common/bytechecksum.h"
-#include "csvwriter.h"
-#include "placerow.h"
-#include "runjournal.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvwriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

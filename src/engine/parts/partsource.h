@@ -4,8 +4,8 @@
 // check and the copy.
 #pragma once
 
-#include "csvreader.h"
-#include "partidentity.h"
+#include "engine/output/csvreader.h"
+#include "engine/parts/partidentity.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
-#include "reportdata.h"
+#include "engine/report/reportdata.h"
 
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "csvreader.h"
-#include "formulaguard.h"
-#include "placerow.h"
+#include "engine/model/placerow.h"
+#include "engine/output/csvreader.h"
+#include "engine/output/formulaguard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,7 @@ std::map<std::string, std::pair<double, double>> CityCentres(const std::vector<s
 {
     std::map<std::string, std::pair<double, double>> centres;
     for (const std::string& line : areaLines) {
-        std::vector<std::string> fields;
-        SplitText(line, ",", fields);
+        const std::vector<std::string> fields = AreaLineFields(line);
         if (fields.size() != 4)
             continue;
         const std::optional<double> latitude = Number(TrimText(fields[2]));
@@ -83,18 +82,6 @@ PlaceMark MarkOf(const DifferenceMarks& marks, const std::string& pageUrl)
 
 } // namespace
 
-DifferenceMarks MarksOf(const HistoryDifferences& differences)
-{
-    DifferenceMarks marks;
-    for (const PlaceRow& row : differences.added)
-        marks.added.insert(row[kColPageUrl]);
-    for (const ChangedPlace& place : differences.changed)
-        marks.changed.insert(place.row[kColPageUrl]);
-    for (const NotListedPlace& place : differences.notListed)
-        marks.notListed.push_back(place.row);
-    return marks;
-}
-
 ReportInput CollectReportInput(const RunAccount& account, const std::vector<HarvestPair>& pairs,
                                const std::vector<std::string>& areaLines, const std::filesystem::path& output,
                                const std::vector<PairRows>& pairRows, std::optional<std::size_t> unfinishedPair,
@@ -107,9 +94,9 @@ ReportInput CollectReportInput(const RunAccount& account, const std::vector<Harv
     std::vector<std::string> cityNames;
     std::vector<int> categoryOfPair;
     for (const HarvestPair& pair : pairs) {
-        categoryOfPair.push_back(IndexIn(input.categories, ToUTF8(TrimText(pair.categoryText))));
+        categoryOfPair.push_back(IndexIn(input.categories, TrimText(pair.categoryText)));
         const std::size_t citiesBefore = cityNames.size();
-        IndexIn(cityNames, ToUTF8(TrimText(pair.cityText)));
+        IndexIn(cityNames, TrimText(pair.cityText));
         if (cityNames.size() > citiesBefore) {
             ReportCity entry{cityNames.back(), std::nullopt, std::nullopt};
             if (const auto centre = centres.find(pair.cityText); centre != centres.end()) {

@@ -3,8 +3,9 @@
 // category each was searched under.
 #pragma once
 
-#include "pairplan.h"
-#include "reportpage.h"
+#include "engine/history/differencemarks.h"
+#include "engine/job/pairplan.h"
+#include "engine/report/reportpage.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,18 +21,6 @@ struct PairRows {
     int rowsAtEnd = 0;
     std::size_t pair = 0; // index into the walked pairs
 };
-
-// What the history found, for marking the places on the plot: the page URLs (as the file
-// holds them) of the new and the changed places, and the places no longer listed with
-// their last known values (code page 932).
-struct DifferenceMarks {
-    std::unordered_set<std::string> added;
-    std::unordered_set<std::string> changed;
-    std::vector<PlaceRow> notListed;
-};
-
-// The marks of `differences`.
-DifferenceMarks MarksOf(const HistoryDifferences& differences);
 
 // The page's input for `pairs` (the walk, in order) over `areaLines`, and the rows of
 // `output` (read from the file; a row past the last recorded end belongs to

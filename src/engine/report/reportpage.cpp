@@ -1,7 +1,9 @@
 // The page's frame: head with the one style sheet, the header, then the sections.
-#include "reportpage.h"
+#include "engine/report/reportpage.h"
 
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
+
+#include "engine/files/besidefiles.h"
 
 #include <cmath>
 
@@ -51,9 +53,6 @@ void AppendTenths(std::string& page, double value)
 } // namespace report
 
 namespace {
-
-// Nothing may be fetched or run, even if markup ever slipped through the escaping.
-constexpr std::string_view kPolicy = "default-src 'none'; style-src 'unsafe-inline'";
 
 constexpr std::string_view kStyle = R"(body{font-family:"IPAPGothic","IPAGothic","Noto Sans CJK JP",sans-serif;
 margin:1.5em;color:#222;line-height:1.5}
@@ -105,23 +104,14 @@ void AppendState(std::string& page, const RunAccount& account)
 
 } // namespace
 
-std::filesystem::path ReportPagePathFor(const std::filesystem::path& output)
-{
-    std::filesystem::path name = output.stem();
-    name += "_レポート.html";
-    return output.parent_path() / name;
-}
-
 std::string ReportPageHtml(const ReportInput& input)
 {
     using report::AppendEscaped;
     std::string page;
     // About 40 bytes a circle, the rest a few tens of kilobytes.
     page.reserve(32 * 1024 + input.places.size() * 48);
-    page += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"";
-    page += kPolicy;
-    page += "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    page += ReportPageHead();
+    page += "<title>";
     AppendEscaped(page, input.outputName);
     page += " のレポート</title>\n<style>\n";
     page += kStyle;

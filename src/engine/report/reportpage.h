@@ -4,8 +4,10 @@
 // found, and a plot of the places by their coordinates coloured by the searched category.
 #pragma once
 
-#include "placehistory.h"
-#include "runaccount.h"
+#include "engine/account/runaccount.h"
+#include "engine/history/differencemarks.h"
+#include "engine/history/placehistory.h"
+#include "engine/model/besidenames.h"
 
 #include <filesystem>
 #include <optional>
@@ -62,12 +64,6 @@ struct ReportInput {
     std::vector<ChangedPlace> changedSample;
     std::vector<NotListedPlace> notListedSample;
 };
-
-// How many rows of each difference the page shows.
-inline constexpr std::size_t kReportSampleRows = 10;
-
-// "<folder>/<stem>_レポート.html" of `output`.
-std::filesystem::path ReportPagePathFor(const std::filesystem::path& output);
 
 // The page (UTF-8).
 std::string ReportPageHtml(const ReportInput& input);

@@ -1,5 +1,5 @@
 // The account as a table of labels and values, with the history's lines at its end.
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The coverage section: its figures and legend, then the table (cities down, grouped by
 // prefecture, categories across, each cell the listings of the pair), so that the pairs
 // whose search reached the cap (probably more places) stand out.
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
 
 #include <unordered_map>
 

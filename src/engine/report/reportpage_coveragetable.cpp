@@ -2,7 +2,7 @@
 // stands once, categories across, a total for each row and each column. Names are never
 // broken inside; a table wider than the window scrolls sideways with the cities' column
 // kept in view.
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
 
 #include <unordered_map>
 

@@ -1,9 +1,9 @@
 // What changed since the previous complete run of the same selection: the numbers and the
 // first rows of each difference, each linked to its difference file beside the page.
-#include "changedescription.h"
 #include "common/codepage.h"
-#include "reportpage_p.h"
-#include "unconvertible.h"
+#include "engine/history/changedescription.h"
+#include "engine/output/unconvertible.h"
+#include "engine/report/reportpage_p.h"
 
 #include <algorithm>
 

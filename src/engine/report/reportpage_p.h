@@ -2,7 +2,7 @@
 // and the sections each file of the page appends.
 #pragma once
 
-#include "reportpage.h"
+#include "engine/report/reportpage.h"
 
 #include <array>
 #include <string>

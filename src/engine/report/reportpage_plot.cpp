@@ -2,7 +2,7 @@
 // category, with the cities' names at their centres and a scale bar: where the harvest
 // found places and where it found few, without any map fetched from elsewhere. The places
 // no longer listed are drawn too, hollow, at their last known position.
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
 
 #include <algorithm>
 #include <array>

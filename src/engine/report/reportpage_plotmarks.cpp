@@ -1,6 +1,6 @@
 // What the plot says of each place beyond its colour: a hover title (no script: the SVG
 // <title> a browser shows as a tooltip), the history's mark, and the plot's scale bar.
-#include "reportpage_p.h"
+#include "engine/report/reportpage_p.h"
 
 #include <algorithm>
 #include <cmath>

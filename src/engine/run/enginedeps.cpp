@@ -1,4 +1,4 @@
-#include "enginedeps.h"
+#include "engine/run/enginedeps.h"
 
 #include "common/apppaths.h"
 #include "common/download.h"

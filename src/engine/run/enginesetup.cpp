@@ -1,4 +1,4 @@
-#include "enginesetup.h"
+#include "engine/run/enginesetup.h"
 
 namespace lumio {
 

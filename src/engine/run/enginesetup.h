@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/servicehosts.h"
-#include "enginedeps.h"
+#include "engine/run/enginedeps.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "fetchmemo.h"
+#include "engine/run/fetchmemo.h"
 
 namespace lumio {
 

@@ -5,8 +5,8 @@
 // run too); the file is the same with and without it, given the same replies.
 #pragma once
 
-#include "placerow.h"
-#include "unconvertible.h"
+#include "engine/model/placerow.h"
+#include "engine/output/unconvertible.h"
 
 #include <array>
 #include <optional>

@@ -1,32 +1,24 @@
-// The front end's side of a run: the steps the worker has its front end take (the area
-// list, the progress, the status line, pauses, warnings, counts and the end).
+// The front end's side of a run: the steps the worker has its front end take (the
+// progress, the status line, pauses, warnings, counts and the end).
+//
+// What the front end knew before the run goes in with the job (its area lines too, see
+// PutAreaLines); the worker never calls back for it. Every text that crosses this
+// interface, either way, is UTF-8.
 //
 // The worker calls each step from its own thread and waits until it returns. The window
 // implements them by handing the step to its own thread and blocking until it has run
 // there; the headless runner and the tests implement them directly.
 #pragma once
 
-#include "harvestjob.h"
-#include "runaccount.h"
-#include "runresult.h"
+#include "engine/account/runaccount.h"
+#include "engine/model/harvestjob.h"
+#include "engine/model/runfailure.h"
+#include "engine/model/runresult.h"
 
 #include <string>
 #include <vector>
 
 namespace lumio {
-
-// How a run ended, as reported to NotifyDone.
-enum class RunFailure {
-    None,
-    OutputNotCreatable, // the CSV file could not be created; nothing was written
-    OutputWriteFailed,  // a write to the CSV file failed; the rows before it are kept
-    AreaQueryFailed,    // the reference database could not give the area lines
-    OutputInUse,        // another run is writing the same output file; nothing was touched
-    ResumeRefused,      // the journal does not fit the file; nothing was touched
-    ScratchNotWritable, // the scratch folder cannot take the run's scratch file; no request
-    OutputLockFailed,   // the file system refused the lock (not another run); nothing touched
-    TownDataMissing,    // the town data the options need cannot be read; no request
-};
 
 struct RunOutcome {
     // Rows written, nothing found, or the service unreachable (requests were made and
@@ -55,19 +47,15 @@ struct RunCounts {
     int rows = 0;
 };
 
-class HarvestWindow {
+class HarvestFrontEnd {
 public:
-    virtual ~HarvestWindow() = default;
+    virtual ~HarvestFrontEnd() = default;
 
-    // Turns the selection into area lines (see BuildAreaLines in arealist.h), on the
-    // window thread, which owns the database. May throw RefDbError.
-    virtual std::vector<std::string> LoadAreaList(const AreaSelection& selection) = 0;
     // Progress bar: position 0, minimum 0, maximum `maximum`, step 1.
     virtual void InitProgress(int maximum) = 0;
     // One pair is about to be searched: advance the bar by one step (and the taskbar).
     virtual void StepProgress() = 0;
-    // The status line's caption (UTF-8, like every text a front end gets), composed by
-    // the engine: city - category + " : " + place + "/" + places + "件 取得中".
+    // The status line's caption, composed by the engine: city - category + " : " + place + "/" + places + "件 取得中".
     virtual void ShowStatus(const std::string& caption) = 0;
     // The progress of a run that continues an interrupted one: `position` pairs had
     // ended already. Called right after InitProgress. A display that shows no

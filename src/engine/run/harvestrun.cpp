@@ -1,21 +1,20 @@
-#include "harvestrun_p.h"
+#include "engine/run/harvestrun_p.h"
 
-#include "common/codepage.h"
 #include "common/scratchfiles.h"
-#include "fileownership.h"
-#include "partidentity.h"
-#include "refdb/refdb.h"
-#include "searchparams.h"
+#include "engine/files/fileownership.h"
+#include "engine/job/runoptionscheck.h"
+#include "engine/parts/partidentity.h"
+#include "engine/service/searchparams.h"
 
-#include "statustext.h"
+#include "engine/service/statustext.h"
 #include <unistd.h>
 
 namespace lumio {
 
-HarvestRun::HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
+HarvestRun::HarvestRun(const HarvestJob& job, HarvestFrontEnd& frontEnd, const EngineDeps& deps,
                        const std::atomic<bool>& stopRequested, std::atomic<RunResult>& result)
-    : job_(job), window_(window), deps_(deps), stopRequested_(stopRequested), result_(result), memo_(deps.reuseFetched),
-      outage_(deps.outageBudgetSeconds)
+    : job_(job), frontEnd_(frontEnd), deps_(deps), stopRequested_(stopRequested), result_(result),
+      memo_(deps.reuseFetched), outage_(deps.outageBudgetSeconds)
 {
 }
 
@@ -34,9 +33,8 @@ void HarvestRun::Fail(RunFailure failure, std::string message)
 
 void HarvestRun::ShowPlaceStatus()
 {
-    window_.ShowCounts({placeNumber_, placeCount_, output_.Rows()});
-    // The front ends get UTF-8; the caption is composed in code page 932, as the names are.
-    window_.ShowStatus(ToUTF8(ComposeStatusText(pairCaption_, placeNumber_, placeCount_)));
+    frontEnd_.ShowCounts({placeNumber_, placeCount_, output_.Rows()});
+    frontEnd_.ShowStatus(ComposeStatusText(pairCaption_, placeNumber_, placeCount_));
 }
 
 void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t first, const std::string& suffix)
@@ -49,7 +47,7 @@ void HarvestRun::WalkPairs(const std::vector<HarvestPair>& pairs, std::size_t fi
         pairCoverage_ = {};
         listedSinceRecord_.clear();
         currentPair_ = index;
-        window_.StepProgress();
+        frontEnd_.StepProgress();
         // A pair whose town searches the journal holds goes on at the next one.
         if (index == first && job_.resume && !job_.resume->openPair.empty())
             ContinueSplit(pair);
@@ -86,14 +84,12 @@ RunOutcome HarvestRun::RunJob()
                 result_.store(RunResult::RowsWritten);
             if (job_.uniqueRows)
                 CollectPlacesInFile();
+        } else if (!job_.areaQueryFailure.empty()) {
+            // The front end could not build the lines: nothing to walk, nothing requested.
+            haveAreas = false;
+            Fail(RunFailure::AreaQueryFailed, job_.areaQueryFailure);
         } else {
-            try {
-                areaLines_ = window_.LoadAreaList(job_.area);
-            } catch (const RefDbError& error) {
-                haveAreas = false;
-                Fail(RunFailure::AreaQueryFailed,
-                     std::string("地域の一覧をデータベースから読み込めませんでした。\n") + error.what());
-            }
+            areaLines_ = job_.areaLines;
         }
         if (haveAreas) {
             const PairPlan plan = PlanPairs(areaLines_, job_);
@@ -131,9 +127,9 @@ RunOutcome HarvestRun::RunJob()
                     TakeUpListedPlaces();
                 RecordPartIdentity(false);
             }
-            window_.InitProgress(maximum);
+            frontEnd_.InitProgress(maximum);
             if (first > 0)
-                window_.ResumeProgress(static_cast<int>(first));
+                frontEnd_.ResumeProgress(static_cast<int>(first));
             searchesDone_ = 0;
             WalkPairs(part, first, suffix);
             walkedAll = account.pairsDone == account.pairsTotal && !ShouldEnd();
@@ -184,7 +180,7 @@ void HarvestRun::TakeUpListedPlaces()
 
 bool HarvestRun::OpenTownData()
 {
-    if (!job_.townSearch && !job_.postalLocal)
+    if (!NeedsTownData(JobOptions(job_)))
         return true;
     try {
         towns_ = std::make_unique<TownData>(job_.townsFile);

@@ -1,11 +1,11 @@
 // The deeper search of a pair whose reply reached the cap: the same pair in each of the
 // other orders, each reply's places that the pair has not listed yet taken as ordinary
 // listings.
-#include "harvestrun_p.h"
-#include "placedetail.h"
-#include "placeid.h"
-#include "savedselection.h"
-#include "searchparams.h"
+#include "engine/job/savedselection.h"
+#include "engine/run/harvestrun_p.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/placeid.h"
+#include "engine/service/searchparams.h"
 
 namespace lumio {
 

@@ -1,11 +1,11 @@
 // The detail step of a run: the place's detail page, its postal code and its row.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "harvestrun_p.h"
-#include "localpostal.h"
-#include "placedetail.h"
-#include "placeid.h"
-#include "postalcode.h"
+#include "engine/run/harvestrun_p.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/placeid.h"
+#include "engine/service/postalcode.h"
+#include "engine/towns/localpostal.h"
 
 namespace lumio {
 
@@ -60,8 +60,8 @@ void HarvestRun::NotePageName(bool named)
     if (namelessPagesInARow_ != kNamelessPagesWarning)
         return;
     outcome_.account.pageLayoutWarning = true;
-    window_.ShowWarning("店舗ページから店舗名を読み取れません（10 件連続）。"
-                        "地図サービスのページ形式が変わった可能性があります。");
+    frontEnd_.ShowWarning("店舗ページから店舗名を読み取れません（10 件連続）。"
+                          "地図サービスのページ形式が変わった可能性があります。");
 }
 
 void HarvestRun::FetchPlaceDetail(const std::string& gid, PlaceRow row, ColumnCounts unconvertible)

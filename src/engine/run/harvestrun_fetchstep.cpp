@@ -1,6 +1,6 @@
 // Every request of a run: the download, the fixed wait, and the pauses through an outage.
 #include "common/codepage.h"
-#include "harvestrun_p.h"
+#include "engine/run/harvestrun_p.h"
 
 #include <string>
 
@@ -67,7 +67,7 @@ bool HarvestRun::PauseThroughOutage(long seconds)
     for (long left = seconds; left > 0; --left) {
         if (stopRequested_.load())
             return false;
-        window_.ShowPause(PauseCaption(left, outage_.Attempt()), left);
+        frontEnd_.ShowPause(PauseCaption(left, outage_.Attempt()), left);
         if (deps_.pause)
             deps_.pause(1000, stopRequested_);
         else if (deps_.wait)

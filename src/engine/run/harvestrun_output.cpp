@@ -1,9 +1,9 @@
 // The run's side of its output file: opening it for a new or a continued run, each row
 // into the file and the account, and the journal record once a pair has ended.
-#include "csvreader.h"
-#include "harvestrun_p.h"
-#include "placeid.h"
-#include "resumejob.h"
+#include "engine/journal/resumejob.h"
+#include "engine/output/csvreader.h"
+#include "engine/run/harvestrun_p.h"
+#include "engine/service/placeid.h"
 
 #include <sstream>
 
@@ -54,13 +54,23 @@ bool HarvestRun::WriteRow(const PlaceRow& row)
     }
     ++outcome_.rowsWritten;
     result_.store(RunResult::RowsWritten);
-    window_.ShowCounts({placeNumber_, placeCount_, output_.Rows()});
+    frontEnd_.ShowCounts({placeNumber_, placeCount_, output_.Rows()});
     return true;
 }
 
 void HarvestRun::RecordPairEnded(std::size_t pairIndex)
 {
     ++outcome_.account.pairsDone;
+    if (!SaveProgress(pairIndex, std::nullopt))
+        return;
+    JournalPairRecord record;
+    record.pairIndex = pairIndex;
+    NoteProgress(record);
+    journal_.Append(record);
+}
+
+bool HarvestRun::SaveProgress(std::optional<std::size_t> pair, std::optional<int> townSearch)
+{
     // The file goes to the disk before the journal names its length.
     const bool onDisk = output_.SyncToDisk();
     // A part's identity names the places listed so far before the journal moves on, so
@@ -68,17 +78,9 @@ void HarvestRun::RecordPairEnded(std::size_t pairIndex)
     if (onDisk && !partFingerprint_.empty())
         RecordPartIdentity(false);
     // The history first: a continued run takes back what the journal does not name.
-    RecordInHistory(pairIndex, HistoryMark(pairIndex));
-    if (journal_.Active() && onDisk) {
-        JournalPairRecord record;
-        record.pairIndex = pairIndex;
-        record.csvBytes = output_.Bytes();
-        record.rows = output_.Rows();
-        record.csvChecksum = output_.Checksum();
-        record.unanswered = pairUnanswered_;
-        record.coverage = pairCoverage_;
-        journal_.Append(record);
-    }
+    if (pair)
+        RecordInHistory(*pair, HistoryMark(*pair, townSearch));
+    return journal_.Active() && onDisk && pair;
 }
 
 void HarvestRun::RecordInHistory(std::size_t pairIndex, std::int64_t mark)

@@ -2,23 +2,23 @@
 // worker walks through. Lives for one run only, so every run starts clean.
 #pragma once
 
-#include "csvwriter.h"
-#include "enginedeps.h"
-#include "fetchmemo.h"
-#include "harvestjob.h"
-#include "harvestwindow.h"
-#include "outagepolicy.h"
-#include "outputfile.h"
-#include "pairplan.h"
-#include "placerow.h"
-#include "placesearch.h"
-#include "reportdata.h"
-#include "requesttally.h"
-#include "runhistory.h"
-#include "runjournal.h"
-#include "towndata.h"
-#include "townsplit.h"
-#include "unconvertible.h"
+#include "engine/history/runhistory.h"
+#include "engine/job/pairplan.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/harvestjob.h"
+#include "engine/model/placerow.h"
+#include "engine/model/requesttally.h"
+#include "engine/output/csvwriter.h"
+#include "engine/output/outputfile.h"
+#include "engine/output/unconvertible.h"
+#include "engine/report/reportdata.h"
+#include "engine/run/enginedeps.h"
+#include "engine/run/fetchmemo.h"
+#include "engine/run/harvestfrontend.h"
+#include "engine/run/outagepolicy.h"
+#include "engine/service/placesearch.h"
+#include "engine/towns/towndata.h"
+#include "engine/towns/townsplit.h"
 
 #include <atomic>
 #include <chrono>
@@ -33,7 +33,7 @@ namespace lumio {
 
 class HarvestRun {
 public:
-    HarvestRun(const HarvestJob& job, HarvestWindow& window, const EngineDeps& deps,
+    HarvestRun(const HarvestJob& job, HarvestFrontEnd& frontEnd, const EngineDeps& deps,
                const std::atomic<bool>& stopRequested, std::atomic<RunResult>& result);
     ~HarvestRun();
     HarvestRun(const HarvestRun&) = delete;
@@ -96,6 +96,20 @@ private:
     // A pair has ended whole: the file goes to disk, the history takes its places, then
     // the journal names the file's length.
     void RecordPairEnded(std::size_t pairIndex);
+    // The progress of `pair` (a pair that ended, or `townSearch` of a split pair) saved in
+    // the order a continued run relies on: the file on disk, the part's identity, the
+    // history. True when the journal may then take the record that names the file's length.
+    bool SaveProgress(std::optional<std::size_t> pair, std::optional<int> townSearch);
+    // The file's length, rows and checksum and the pair's tallies so far, into a journal record.
+    template <typename JournalRecord>
+    void NoteProgress(JournalRecord& record) const
+    {
+        record.csvBytes = output_.Bytes();
+        record.rows = output_.Rows();
+        record.csvChecksum = output_.Checksum();
+        record.unanswered = pairUnanswered_;
+        record.coverage = pairCoverage_;
+    }
     // What the pair (or its town search) listed and wrote since the last point, into the
     // history marked with `mark` (see HistoryMark).
     void RecordInHistory(std::size_t pairIndex, std::int64_t mark);
@@ -123,7 +137,7 @@ private:
     void ShowPlaceStatus();
 
     const HarvestJob& job_;
-    HarvestWindow& window_;
+    HarvestFrontEnd& frontEnd_;
     const EngineDeps& deps_;
     const std::atomic<bool>& stopRequested_;
     std::atomic<RunResult>& result_;

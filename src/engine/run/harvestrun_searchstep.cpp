@@ -1,13 +1,13 @@
 // The search step of a run: the application id, the search request and its places.
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "harvestrun_p.h"
-#include "placedetail.h"
-#include "placeid.h"
-#include "placesearch.h"
-#include "unconvertible.h"
+#include "engine/output/unconvertible.h"
+#include "engine/run/harvestrun_p.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/placeid.h"
+#include "engine/service/placesearch.h"
 
-#include "statustext.h"
+#include "engine/service/statustext.h"
 #include <array>
 
 namespace lumio {
@@ -19,7 +19,7 @@ std::string FirstLine(const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return {};
-    return UTF8ToAnsi(TrimText(lines.front()));
+    return Utf8ToCp932(TrimText(lines.front()));
 }
 
 // The columns a listing fills from the search reply.
@@ -34,7 +34,7 @@ std::vector<ColumnCounts> HarvestRun::UnconvertibleOf(const std::vector<std::str
     std::vector<ColumnCounts> counts(reply.records.size(), ColumnCounts{});
     if (lines.empty())
         return counts;
-    const std::string marked = UTF8ToAnsiMarked(TrimText(lines.front()));
+    const std::string marked = Utf8ToCp932Marked(TrimText(lines.front()));
     if (marked == replyLine)
         return counts;
     const SearchReply markedReply = ParseSearchReply(marked, [this] { return stopRequested_.load(); });

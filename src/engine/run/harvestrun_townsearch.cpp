@@ -3,16 +3,16 @@
 // pair has not listed yet taken as ordinary listings, and a journal record after each
 // search so that a continued run goes on at the search after it.
 #include "common/codepage.h"
-#include "harvestrun_p.h"
-#include "placedetail.h"
-#include "placeid.h"
-#include "searchparams.h"
+#include "engine/run/harvestrun_p.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/placeid.h"
+#include "engine/service/searchparams.h"
 
 namespace lumio {
 
 void HarvestRun::SplitPair(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair)
 {
-    std::vector<CityTown> towns = towns_ ? towns_->TownsOfCity(ToUTF8(pair.cityText)) : std::vector<CityTown>{};
+    std::vector<CityTown> towns = towns_ ? towns_->TownsOfCity(pair.cityText) : std::vector<CityTown>{};
     if (towns.empty()) {
         pairCoverage_.split = TownSplit::NoTowns;
         return;
@@ -33,7 +33,7 @@ void HarvestRun::ContinueSplit(const HarvestPair& pair)
         listedInPair.insert(record.newlyListed.begin(), record.newlyListed.end());
     pairCoverage_ = last.coverage;
     pairUnanswered_ = last.unanswered;
-    std::vector<CityTown> towns = towns_ ? towns_->TownsOfCity(ToUTF8(pair.cityText)) : std::vector<CityTown>{};
+    std::vector<CityTown> towns = towns_ ? towns_->TownsOfCity(pair.cityText) : std::vector<CityTown>{};
     TownSplitter splitter = last.searchNumber == 0
                               ? TownSplitter(std::move(towns))
                               : TownSplitter::After(std::move(towns), {last.town, last.block}, last.atCap);
@@ -49,7 +49,8 @@ void HarvestRun::WalkTowns(const HarvestPair& pair, TownSplitter splitter, int s
         if (ShouldEnd())
             return;
         const std::string name = splitter.NameOf(*step);
-        const std::string cityTown = pair.cityText + UTF8ToAnsi(name);
+        // The town as code page 932 holds its name: the form its searches have always sent.
+        const std::string cityTown = pair.cityText + ToUTF8(Utf8ToCp932(name));
         pairCaption_ = cityTown + " " + pair.categoryText + " (" + std::to_string(step->town + 1) + ofTowns;
         placeCount_ = 0;
         placeNumber_ = 0;
@@ -77,24 +78,15 @@ void HarvestRun::WalkTowns(const HarvestPair& pair, TownSplitter splitter, int s
 
 void HarvestRun::RecordTownSearch(TownStep step, int searchNumber, bool atCap)
 {
-    const bool onDisk = output_.SyncToDisk();
-    if (onDisk && !partFingerprint_.empty())
-        RecordPartIdentity(false);
     // The history takes the search's listings and rows before its journal record.
-    if (currentPair_)
-        RecordInHistory(*currentPair_, HistoryMark(*currentPair_, searchNumber));
-    if (journal_.Active() && onDisk && currentPair_) {
+    if (SaveProgress(currentPair_, searchNumber)) {
         JournalTownRecord record;
         record.pairIndex = *currentPair_;
         record.searchNumber = searchNumber;
         record.town = step.town;
         record.block = step.block;
         record.atCap = atCap;
-        record.csvBytes = output_.Bytes();
-        record.rows = output_.Rows();
-        record.csvChecksum = output_.Checksum();
-        record.unanswered = pairUnanswered_;
-        record.coverage = pairCoverage_;
+        NoteProgress(record);
         record.newlyListed = std::move(listedSinceRecord_);
         journal_.Append(record);
     }

@@ -1,14 +1,14 @@
-#include "harvestworker.h"
+#include "engine/run/harvestworker.h"
 
-#include "harvestrun_p.h"
+#include "engine/run/harvestrun_p.h"
 
 #include <exception>
 #include <filesystem>
 
 namespace lumio {
 
-HarvestWorker::HarvestWorker(HarvestJob job, HarvestWindow& window, EngineDeps deps)
-    : job_(std::move(job)), window_(window), deps_(std::move(deps))
+HarvestWorker::HarvestWorker(HarvestJob job, HarvestFrontEnd& frontEnd, EngineDeps deps)
+    : job_(std::move(job)), frontEnd_(frontEnd), deps_(std::move(deps))
 {
 }
 
@@ -35,10 +35,10 @@ void HarvestWorker::Execute()
     result.store(RunResult::NothingFound);
     RunOutcome outcome;
     try {
-        HarvestRun run(job_, window_, deps_, stopRequested_, result);
+        HarvestRun run(job_, frontEnd_, deps_, stopRequested_, result);
         outcome = run.RunJob();
     } catch (const std::exception& error) {
-        // Whatever went wrong, the end-of-run steps below still give the window back.
+        // Whatever went wrong, the end-of-run steps below still give the front end back.
         outcome.result = result.load();
         outcome.stopped = Terminated();
         outcome.failure = RunFailure::OutputWriteFailed;
@@ -47,7 +47,7 @@ void HarvestWorker::Execute()
     std::error_code ignored;
     std::filesystem::remove(deps_.scratchFile, ignored);
     runActive.store(false);
-    window_.NotifyDone(outcome);
+    frontEnd_.NotifyDone(outcome);
 }
 
 } // namespace lumio

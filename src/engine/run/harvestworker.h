@@ -1,9 +1,9 @@
 // The worker thread of a run.
 #pragma once
 
-#include "enginedeps.h"
-#include "harvestjob.h"
-#include "harvestwindow.h"
+#include "engine/model/harvestjob.h"
+#include "engine/run/enginedeps.h"
+#include "engine/run/harvestfrontend.h"
 
 #include <atomic>
 #include <thread>
@@ -12,8 +12,8 @@ namespace lumio {
 
 class HarvestWorker {
 public:
-    // Keeps a reference to `window`, which must outlive the worker.
-    HarvestWorker(HarvestJob job, HarvestWindow& window, EngineDeps deps);
+    // Keeps a reference to `frontEnd`, which must outlive the worker.
+    HarvestWorker(HarvestJob job, HarvestFrontEnd& frontEnd, EngineDeps deps);
     // Asks a running worker to stop and joins it. Never call from inside NotifyDone.
     ~HarvestWorker();
 
@@ -38,7 +38,7 @@ public:
 
 private:
     HarvestJob job_;
-    HarvestWindow& window_;
+    HarvestFrontEnd& frontEnd_;
     EngineDeps deps_;
     std::atomic<bool> stopRequested_{false};
     std::thread thread_;

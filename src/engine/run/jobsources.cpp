@@ -1,6 +1,8 @@
-#include "jobsources.h"
+#include "engine/run/jobsources.h"
 
-#include "resumejob.h"
+#include "common/codepage.h"
+#include "engine/job/runoptions.h"
+#include "engine/journal/resumejob.h"
 
 namespace lumio {
 namespace {
@@ -15,12 +17,12 @@ AreaSelection SavedAreaSelection(const SavedSelection& selection, RefDatabase& d
         entries = prefectures;
     } else {
         entries = database.QueryCities(area.prefectureIndex);
-        area.prefectureName = prefectures[static_cast<std::size_t>(area.prefectureIndex - 1)];
+        area.prefectureName = ToUTF8(prefectures[static_cast<std::size_t>(area.prefectureIndex - 1)]);
     }
     const std::vector<bool> ticks = selection.AreaTicks(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (ticks[k])
-            area.ticked.push_back({static_cast<int>(k), entries[k]});
+            area.ticked.push_back({static_cast<int>(k), ToUTF8(entries[k])});
     }
     return area;
 }
@@ -43,11 +45,7 @@ HarvestJob JobFromSavedSelection(const SavedSelection& selection, RefDatabase& d
     job.outputPath = outputFile;
     job.payPayOnly = selection.payPayOnly;
     job.sortIndex = selection.sortIndex;
-    job.uniqueRows = selection.uniqueRows;
-    job.newOnly = selection.newOnly;
-    job.deepSearch = selection.deepSearch;
-    job.townSearch = selection.townSearch;
-    job.postalLocal = selection.postalLocal;
+    SetJobOptions(job, selection);
     job.area = SavedAreaSelection(selection, database);
     if (job.area.ticked.empty())
         throw JobSourceError("取得する地域が選択されていません（lmp.ini の Area と SelArea）。");

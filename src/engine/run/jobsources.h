@@ -3,11 +3,11 @@
 // and the runner pick a source and hand its job on.
 #pragma once
 
-#include "categorynodes.h"
-#include "harvestjob.h"
+#include "engine/job/categorynodes.h"
+#include "engine/job/savedselection.h"
+#include "engine/journal/runjournal.h"
+#include "engine/model/harvestjob.h"
 #include "refdb/refdb.h"
-#include "runjournal.h"
-#include "savedselection.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,7 +24,7 @@ public:
 };
 
 // The job's categories: the index list of the ticked small categories and the texts of
-// every node (code page 932), whichever front end ticked them.
+// every node (UTF-8), whichever front end ticked them.
 void SetJobCategories(HarvestJob& job, const std::vector<CategoryNode>& nodes, const std::vector<bool>& ticked);
 
 // The saved selection as the window restores it (prefecture list or the cities of the

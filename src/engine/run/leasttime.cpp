@@ -1,6 +1,6 @@
-#include "leasttime.h"
+#include "engine/run/leasttime.h"
 
-#include "enginedeps.h"
+#include "engine/run/enginedeps.h"
 
 #include <cmath>
 #include <cstdio>

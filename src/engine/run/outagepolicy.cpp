@@ -1,4 +1,4 @@
-#include "outagepolicy.h"
+#include "engine/run/outagepolicy.h"
 
 #include <algorithm>
 #include <array>

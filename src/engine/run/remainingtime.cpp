@@ -1,4 +1,4 @@
-#include "remainingtime.h"
+#include "engine/run/remainingtime.h"
 
 namespace lumio {
 

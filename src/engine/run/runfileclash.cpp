@@ -1,10 +1,10 @@
-#include "runfileclash.h"
+#include "engine/run/runfileclash.h"
 
 #include "common/samefile.h"
-#include "differencefiles.h"
-#include "fileownership.h"
-#include "reportpage.h"
-#include "runjournal.h"
+#include "engine/files/fileownership.h"
+#include "engine/history/differencefiles.h"
+#include "engine/journal/runjournal.h"
+#include "engine/report/reportpage.h"
 
 #include <vector>
 
@@ -46,8 +46,8 @@ std::string RunFileClash(const RunFileSet& set)
     std::vector<RunFile> files = {{set.output, "出力ファイル", false},
                                   {JournalPathFor(set.output), "途中経過の記録", false},
                                   {set.settingsFile, "設定ファイル", false}};
-    if (set.reportFile)
-        files.push_back({*set.reportFile, "--report のファイル", true});
+    if (set.accountFile)
+        files.push_back({*set.accountFile, "--report のファイル", true});
     if (!set.historyFile.empty())
         files.push_back({set.historyFile, "履歴ファイル", true});
     AddFilesBesideOutput(set, files);

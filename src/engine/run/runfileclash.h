@@ -2,7 +2,7 @@
 // both front ends before a run starts, with the same rule and the same message.
 #pragma once
 
-#include "harvestjob.h"
+#include "engine/model/harvestjob.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,9 +14,9 @@ namespace lumio {
 struct RunFileSet {
     std::filesystem::path output;
     std::filesystem::path settingsFile;
-    std::filesystem::path historyFile;               // empty: none
-    std::optional<std::filesystem::path> reportFile; // the runner's --report file
-    bool reportPage = true;                          // "<name>_レポート.html" beside the output
+    std::filesystem::path historyFile;                // empty: none
+    std::optional<std::filesystem::path> accountFile; // the runner's account file (--report)
+    bool reportPage = true;                           // "<name>_レポート.html" beside the output
 };
 
 // The files of a run of `job` started from the window or the runner with `settingsFile`.

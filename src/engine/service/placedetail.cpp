@@ -1,9 +1,9 @@
-#include "placedetail.h"
+#include "engine/service/placedetail.h"
 
 #include "common/codepage.h"
 #include "common/textops.h"
-#include "placesearch.h"
-#include "valuecut.h"
+#include "engine/service/placesearch.h"
+#include "engine/service/valuecut.h"
 
 #include <limits>
 
@@ -269,7 +269,7 @@ std::string DetailPageText(const std::vector<std::string>& utf8Lines)
 {
     std::string page;
     for (const std::string& line : utf8Lines)
-        page += UTF8ToAnsi(TrimText(line));
+        page += Utf8ToCp932(TrimText(line));
     return page;
 }
 
@@ -277,7 +277,7 @@ std::string DetailPageTextMarked(const std::vector<std::string>& utf8Lines)
 {
     std::string page;
     for (const std::string& line : utf8Lines)
-        page += UTF8ToAnsiMarked(TrimText(line));
+        page += Utf8ToCp932Marked(TrimText(line));
     return page;
 }
 

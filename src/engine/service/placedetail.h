@@ -1,7 +1,7 @@
 // The place detail step: its URLs and the cutting of a detail page into row columns.
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "placeid.h"
+#include "engine/service/placeid.h"
 
 namespace lumio {
 

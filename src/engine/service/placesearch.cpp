@@ -1,7 +1,7 @@
-#include "placesearch.h"
+#include "engine/service/placesearch.h"
 
 #include "common/textops.h"
-#include "valuecut.h"
+#include "engine/service/valuecut.h"
 
 namespace lumio {
 

@@ -1,7 +1,7 @@
 // The place search: its URLs and the reading of its replies (code page 932 texts).
 #pragma once
 
-#include "placerow.h"
+#include "engine/model/placerow.h"
 
 #include <functional>
 #include <string>

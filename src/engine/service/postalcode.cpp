@@ -1,4 +1,4 @@
-#include "postalcode.h"
+#include "engine/service/postalcode.h"
 
 #include "common/codepage.h"
 #include "common/textops.h"

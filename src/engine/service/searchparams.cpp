@@ -1,4 +1,4 @@
-#include "searchparams.h"
+#include "engine/service/searchparams.h"
 
 #include "common/codepage.h"
 
@@ -30,7 +30,7 @@ std::string SearchParameterText(std::string_view cityText, std::string_view cate
     searchText += ' ';
     searchText += categoryText;
     std::string params = "&query=";
-    params += FormEncode(ToUTF8(searchText));
+    params += FormEncode(searchText);
     params += suffix;
     return params;
 }

@@ -10,7 +10,8 @@ namespace lumio {
 // (0 "&sort=default", 1 "&sort=-rating", 2 "&sort=-review", 3 "&sort=geo", else "&sort=default").
 std::string FilterSortSuffix(bool payPayOnly, int sortIndex);
 
-// "&query=" + FormEncode(ToUTF8(cityText + " " + categoryText)) + suffix.
+// "&query=" + FormEncode(cityText + " " + categoryText) + suffix; the texts are UTF-8, as
+// the service takes them.
 std::string SearchParameterText(std::string_view cityText, std::string_view categoryText, std::string_view suffix);
 
 } // namespace lumio

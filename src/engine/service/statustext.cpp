@@ -1,4 +1,4 @@
-#include "statustext.h"
+#include "engine/service/statustext.h"
 
 namespace lumio {
 
@@ -9,7 +9,7 @@ std::string ComposeStatusText(std::string_view sStatus, int shopNo, int shopMax)
     text += std::to_string(shopNo);
     text += '/';
     text += std::to_string(shopMax);
-    text += "\x8C\x8F \x8E\xE6\x93\xBE\x92\x86"; // 件 取得中
+    text += "件 取得中";
     return text;
 }
 

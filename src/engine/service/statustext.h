@@ -6,7 +6,7 @@
 
 namespace lumio {
 
-// sStatus + " : " + shopNo + "/" + shopMax + "件 取得中", code page 932.
+// sStatus + " : " + shopNo + "/" + shopMax + "件 取得中", UTF-8 (as sStatus).
 std::string ComposeStatusText(std::string_view sStatus, int shopNo, int shopMax);
 
 } // namespace lumio

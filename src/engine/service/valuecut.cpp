@@ -1,4 +1,4 @@
-#include "valuecut.h"
+#include "engine/service/valuecut.h"
 
 #include "common/textops.h"
 

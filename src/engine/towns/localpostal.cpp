@@ -1,4 +1,4 @@
-#include "localpostal.h"
+#include "engine/towns/localpostal.h"
 
 #include "common/codepage.h"
 

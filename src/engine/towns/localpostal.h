@@ -1,7 +1,7 @@
 // The postal code of an address from the town data, without asking the postal service.
 #pragma once
 
-#include "towndata.h"
+#include "engine/towns/towndata.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "towndata.h"
+#include "engine/towns/towndata.h"
 
 #include "refdb/refdb.h"
 

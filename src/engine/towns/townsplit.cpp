@@ -1,4 +1,4 @@
-#include "townsplit.h"
+#include "engine/towns/townsplit.h"
 
 #include <utility>
 

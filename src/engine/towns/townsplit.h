@@ -4,7 +4,7 @@
 // block right after it, before the next town.
 #pragma once
 
-#include "towndata.h"
+#include "engine/towns/towndata.h"
 
 #include <cstddef>
 #include <optional>

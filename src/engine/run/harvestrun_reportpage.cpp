@@ -1,7 +1,7 @@
 // The run's report page, written beside the output once the run's account is whole.
-#include "fileownership.h"
-#include "harvestrun_p.h"
-#include "reportpage.h"
+#include "engine/files/fileownership.h"
+#include "engine/report/reportpage.h"
+#include "engine/run/harvestrun_p.h"
 
 namespace lumio {
 

@@ -4,9 +4,9 @@
 #include "samplereplies.h"
 
 #include "common/codepage.h"
-#include "engine/placedetail.h"
-#include "engine/placesearch.h"
-#include "engine/postalcode.h"
+#include "engine/service/placedetail.h"
+#include "engine/service/placesearch.h"
+#include "engine/service/postalcode.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(SampleService, SearchRepliesListEveryPlaceOfTheirPair)
     for (const SamplePlace& place : Data().places) {
         for (const std::string& category : place.categories) {
             const auto places = PlacesFor(Data(), place.area + " " + category);
-            const lumio::SearchReply reply = ParseSearchReply(UTF8ToAnsi(sample::SearchReply(places)));
+            const lumio::SearchReply reply = ParseSearchReply(Utf8ToCp932(sample::SearchReply(places)));
             ASSERT_EQ(reply.gidCount, static_cast<int>(places.size())) << place.gid;
             ASSERT_EQ(reply.records.size(), places.size()) << place.gid;
             for (std::size_t k = 0; k < places.size(); ++k) {
@@ -56,7 +56,7 @@ TEST(SampleService, PlacePagesGiveTheirColumns)
 TEST(SampleService, EveryAddressHasItsPostalCode)
 {
     for (const SamplePlace& place : Data().places) {
-        const std::string town = ToUTF8(PostalQueryPrefix(UTF8ToAnsi(place.address)));
+        const std::string town = ToUTF8(PostalQueryPrefix(Utf8ToCp932(place.address)));
         const auto zip = Data().zipOfTown.find(town);
         ASSERT_NE(zip, Data().zipOfTown.end()) << place.gid << " " << town;
         EXPECT_EQ(ToUTF8(ParsePostalReply(PostalReply(town, zip->second))), "〒" + zip->second);

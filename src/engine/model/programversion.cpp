@@ -1,0 +1,12 @@
+#include "engine/model/programversion.h"
+
+#include "lumio/version.h"
+
+namespace lumio {
+
+std::string ProgramVersion()
+{
+    return LUMIO_VERSION;
+}
+
+} // namespace lumio
