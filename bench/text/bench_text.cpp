@@ -50,7 +50,7 @@ const std::string& AnsiReply(std::size_t bytes)
     return bytes == 256 * 1024 ? small : large;
 }
 
-void BM_UTF8ToAnsi(benchmark::State& state)
+void BM_Utf8ToCp932(benchmark::State& state)
 {
     const std::string& reply = Utf8Reply(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -106,7 +106,7 @@ void BM_TextPosTrailByteCandidates(benchmark::State& state)
 constexpr std::int64_t kSmall = 256 * 1024;
 constexpr std::int64_t kLarge = 1024 * 1024;
 
-BENCHMARK(BM_UTF8ToAnsi)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(BM_Utf8ToCp932)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_SplitTokens)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_ReplaceAllNoCase)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_TextPos)->Arg(kSmall)->Arg(kLarge);

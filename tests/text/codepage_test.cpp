@@ -22,15 +22,15 @@ std::string CaseName(const testing::TestParamInfo<ConversionCase>& info)
     return info.param.name;
 }
 
-class UTF8ToAnsiTest : public testing::TestWithParam<ConversionCase> {};
+class Utf8ToCp932Test : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(UTF8ToAnsiTest, GivesCodePage932Bytes)
+TEST_P(Utf8ToCp932Test, GivesCodePage932Bytes)
 {
     EXPECT_EQ(Utf8ToCp932(GetParam().from, 0), GetParam().to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UTF8ToAnsiTest,
+    Cases, Utf8ToCp932Test,
     testing::Values(
         ConversionCase{"Empty", "", ""}, ConversionCase{"Ascii", "{\"gid\":\"G1\"}", "{\"gid\":\"G1\"}"},
         ConversionCase{"Ramen", "ラーメン", "\x83\x89\x81\x5B\x83\x81\x83\x93"},

@@ -60,7 +60,7 @@ private:
     int UnlistedPlaces(const SearchReply& reply, const std::unordered_set<std::string>& listedInPair) const;
     // The pair again in each of the other orders.
     void SearchDeeper(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
-    // The pair again town by town (see townsearch.cpp); a continued run's split pair goes on
+    // The pair again town by town (see harvestrun_townsearch.cpp); a continued run's split pair goes on
     // at the search after its journal's last town record.
     void SplitPair(const HarvestPair& pair, std::unordered_set<std::string>& listedInPair);
     void ContinueSplit(const HarvestPair& pair);
