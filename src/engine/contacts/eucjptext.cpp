@@ -2,6 +2,7 @@
 // next byte, as the C library's converter did, so pages read as they always have.
 #include "common/cp932table.h"
 #include "engine/contacts/jischars.h"
+#include "engine/contacts/jisreading.h"
 #include "engine/contacts/jistext.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 namespace lumio::contacts {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
 constexpr unsigned char kSingleShift2 = 0x8E; // half-width katakana follows
 constexpr unsigned char kSingleShift3 = 0x8F; // a JIS X 0212 code follows
 
@@ -23,39 +23,12 @@ bool IsKanaByte(unsigned char byte)
     return byte >= 0xA1 && byte <= 0xDF;
 }
 
-class EucJpReader {
+class EucJpReader : public JisReading<EucJpReader> {
 public:
-    explicit EucJpReader(std::string_view body) : body_(body) { result_.text.reserve(body.size() * 3 / 2); }
-
-    JisText Read()
-    {
-        while (pos_ < body_.size() && !cut_)
-            ReadOne();
-        return std::move(result_);
-    }
+    using JisReading::JisReading;
 
 private:
-    unsigned char At(std::size_t offset) const { return static_cast<unsigned char>(body_[pos_ + offset]); }
-    bool Has(std::size_t count) const { return body_.size() - pos_ >= count; }
-
-    void Take(char16_t ch, std::size_t length)
-    {
-        AppendUtf8(result_.text, ch);
-        pos_ += length;
-    }
-
-    // What is left is the start of a character whose end was cut off.
-    void Cut()
-    {
-        AppendUtf8(result_.text, kReplacement);
-        cut_ = true;
-    }
-
-    void Fail(std::size_t length)
-    {
-        result_.clean = false;
-        Take(kReplacement, length);
-    }
+    friend JisReading;
 
     void ReadOne()
     {
@@ -93,11 +66,6 @@ private:
         const char16_t ch = JisX0212Char(At(1) - 0xA0u, At(2) - 0xA0u);
         return ch == Cp932Table::kNoChar ? Fail(3) : Take(ch, 3);
     }
-
-    std::string_view body_;
-    std::size_t pos_ = 0;
-    bool cut_ = false;
-    JisText result_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // line end keeps the set.
 #include "common/cp932table.h"
 #include "engine/contacts/jischars.h"
+#include "engine/contacts/jisreading.h"
 #include "engine/contacts/jistext.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 namespace lumio::contacts {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
 constexpr char kEscape = '\x1B';
 
 enum class Set {
@@ -50,38 +50,12 @@ constexpr std::array<KnownEscape, 11> kEscapes{{
     {"N", Escape::SingleShift2},
 }};
 
-class Iso2022JpReader {
+class Iso2022JpReader : public JisReading<Iso2022JpReader> {
 public:
-    explicit Iso2022JpReader(std::string_view body) : body_(body) { result_.text.reserve(body.size() * 3 / 2); }
-
-    JisText Read()
-    {
-        while (pos_ < body_.size() && !cut_)
-            ReadOne();
-        return std::move(result_);
-    }
+    using JisReading::JisReading;
 
 private:
-    unsigned char At(std::size_t offset) const { return static_cast<unsigned char>(body_[pos_ + offset]); }
-    bool Has(std::size_t count) const { return body_.size() - pos_ >= count; }
-
-    void Take(char16_t ch, std::size_t length)
-    {
-        AppendUtf8(result_.text, ch);
-        pos_ += length;
-    }
-
-    void Cut()
-    {
-        AppendUtf8(result_.text, kReplacement);
-        cut_ = true;
-    }
-
-    void Fail(std::size_t length)
-    {
-        result_.clean = false;
-        Take(kReplacement, length);
-    }
+    friend JisReading;
 
     void ReadOne()
     {
@@ -150,11 +124,7 @@ private:
         Fail(1);
     }
 
-    std::string_view body_;
-    std::size_t pos_ = 0;
-    bool cut_ = false;
     Set set_ = Set::Ascii;
-    JisText result_;
 };
 
 } // namespace
