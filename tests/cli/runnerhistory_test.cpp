@@ -4,6 +4,7 @@
 #include "cli/commandlinejob.h"
 #include "cli/runnerconfig.h"
 #include "cli/runneroptions.h"
+#include "savedconfigrun.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ TEST_P(RunnerHistory, TheCommandLineOverTheSavedSetting)
 {
     const HistoryCase& row = GetParam();
     test::TempDir dir;
-    test::WriteFileBytes(dir / "lmp.ini", std::string("[Config]\r\n") + row.saved);
-    std::vector<std::string> args = row.args;
-    for (std::string& arg : args) {
-        if (arg == "FILE")
-            arg = (dir / "chosen.db").string();
-    }
-    args.push_back("out.csv");
-    const RunnerOptions options = ParseRunnerOptions(args);
+    const RunnerOptions options = test::ParseOverSavedConfig(dir, row.saved, row.args);
     const std::filesystem::path file = RunHistoryFile(options, dir / "lmp.ini", dir / "default.db");
     EXPECT_EQ(file, std::string(row.history).empty() ? std::filesystem::path{} : dir / row.history);
 }

@@ -3,6 +3,7 @@
 #include "casename.h"
 #include "cli/runnerconfig.h"
 #include "cli/runneroptions.h"
+#include "savedconfigrun.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,7 @@ TEST_P(RunnerRunOptionsOf, TheFlagsOverTheSavedOptions)
 {
     const FlagCase& row = GetParam();
     test::TempDir dir;
-    test::WriteFileBytes(dir / "lmp.ini", std::string("[Config]\r\n") + row.saved);
-    std::vector<std::string> args = row.args;
-    for (std::string& arg : args) {
-        if (arg == "FILE")
-            arg = (dir / "chosen.db").string();
-    }
-    args.push_back("out.csv");
-    const RunnerOptions flags = ParseRunnerOptions(args);
+    const RunnerOptions flags = test::ParseOverSavedConfig(dir, row.saved, row.args);
     const RunOptions options = RunnerRunOptions(flags, dir / "lmp.ini");
     const RunOptions expected = row.expected(dir / "chosen.db");
     EXPECT_EQ(options, expected) << "unique " << options.uniqueRows << " new-only " << options.newOnly << " history "
